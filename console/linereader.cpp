@@ -1,0 +1,27 @@
+#include "linereader.h"
+
+namespace tvx {
+
+ReadStatus readLine(std::FILE* in, std::string& line, std::size_t limit) {
+    line.clear();
+    std::size_t length = 0;  // every character before the LF, CR included
+    int c = 0;
+    while ((c = std::getc(in)) != EOF && c != '\n') {
+        // One character beyond the limit is kept: it may be the CR of a CR LF.
+        if (line.size() <= limit) line.push_back(static_cast<char>(c));
+        ++length;
+    }
+    if (c == EOF && length == 0) return ReadStatus::end;
+    const bool endsInCr = !line.empty() && line.size() == length && line.back() == '\r';
+    if (endsInCr) {
+        line.pop_back();
+        --length;
+    }
+    if (length > limit) {
+        line.clear();
+        return ReadStatus::tooLong;
+    }
+    return ReadStatus::line;
+}
+
+}  // namespace tvx

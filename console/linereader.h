@@ -1,0 +1,20 @@
+// Reading input one line at a time, whatever its length.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace tvx {
+
+enum class ReadStatus {
+    line,     // a line, without its LF or CR LF ending
+    tooLong,  // a line longer than the limit, consumed whole and not kept
+    end,      // end of input before any character of a line
+};
+
+// Reads one line from `in` into `line`. A line longer than `limit` characters is
+// read to its end but not stored, so no input can make the buffer grow without bound.
+ReadStatus readLine(std::FILE* in, std::string& line, std::size_t limit);
+
+}  // namespace tvx

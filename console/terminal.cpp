@@ -1,0 +1,123 @@
+#include "terminal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <csignal>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace tvx {
+
+#ifdef _WIN32
+
+Terminal::Terminal()
+    : smart_(_isatty(_fileno(stdout)) != 0), inputIsTerminal_(_isatty(_fileno(stdin)) != 0) {}
+
+// Fixed command texts only: nothing typed by the user reaches the command runner.
+void Terminal::setUp() {
+    if (!smart_) return;
+    std::system("title Tolvanex v1.3");
+    std::system("color 73");
+    std::system("MODE con cols=70 lines=7");
+    changed_ = true;
+}
+
+void Terminal::clearScreen() {
+    if (smart_) std::system("cls");
+}
+
+void Terminal::discardPendingInput() {
+    if (inputIsTerminal_) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+void Terminal::restore() {
+    if (!changed_) return;
+    std::system("color");
+    changed_ = false;
+}
+
+#else
+
+namespace {
+
+// What restore() sends, prepared beforehand so that a signal handler can write it.
+char restoreBytes[64];
+std::size_t restoreLength = 0;
+
+void writeAll(const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes, length);
+        if (n <= 0) return;
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+void writeText(const char* text) { writeAll(text, std::strlen(text)); }
+
+extern "C" void restoreAndExit(int sig) {
+    writeAll("\r\n", 2);
+    writeAll(restoreBytes, restoreLength);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+bool termIsDumb() {
+    const char* term = std::getenv("TERM");
+    return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
+}
+
+}  // namespace
+
+Terminal::Terminal()
+    : smart_(::isatty(STDOUT_FILENO) == 1 && !termIsDumb()),
+      inputIsTerminal_(::isatty(STDIN_FILENO) == 1) {}
+
+void Terminal::setUp() {
+    if (!smart_) return;
+    // Reset colours and pop the saved title; put the window size back if it was known.
+    int length = std::snprintf(restoreBytes, sizeof restoreBytes, "\x1b[0m\x1b[23;0t");
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        length += std::snprintf(restoreBytes + length, sizeof restoreBytes - length, "\x1b[8;%u;%ut",
+                                unsigned{size.ws_row}, unsigned{size.ws_col});
+    }
+    restoreLength = static_cast<std::size_t>(length);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restoreAndExit);
+    std::fflush(stdout);
+    writeText("\x1b[22;0t"        // save the title
+              "\x1b]0;Tolvanex v1.3\x07"
+              "\x1b[36;47m"       // aqua text on light grey
+              "\x1b[8;7;70t");    // 70 columns by 7 lines, where the terminal allows it
+    changed_ = true;
+}
+
+void Terminal::clearScreen() {
+    if (!smart_) return;
+    std::fflush(stdout);
+    writeText("\x1b[H\x1b[2J");
+}
+
+void Terminal::discardPendingInput() {
+    if (inputIsTerminal_) ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+void Terminal::restore() {
+    if (!changed_) return;
+    std::fflush(stdout);
+    writeAll(restoreBytes, restoreLength);
+    changed_ = false;
+}
+
+#endif
+
+}  // namespace tvx

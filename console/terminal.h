@@ -1,0 +1,28 @@
+// The console's four operations (title, colours, window size, clear screen),
+// done only when standard output is a terminal that takes them. Everything
+// that draws on the screen asks this class.
+#pragma once
+
+namespace tvx {
+
+class Terminal {
+public:
+    Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // A terminal, and on POSIX one whose TERM is set and not "dumb".
+    bool smart() const { return smart_; }
+
+    void setUp();                // title, colours, size; restored at exit and on a signal
+    void clearScreen();          // the visible screen only: the scrollback stays
+    void discardPendingInput();  // typed-ahead input of a terminal, never piped lines
+    void restore();              // the colours, title and size found at start
+
+private:
+    bool smart_ = false;
+    bool inputIsTerminal_ = false;
+    bool changed_ = false;
+};
+
+}  // namespace tvx

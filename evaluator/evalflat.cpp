@@ -1,0 +1,122 @@
+// Flat scanning: a bracket-free text is cut into operands at its operator
+// characters, each operand becomes a double, and the lists are reduced.
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "evaluator.h"
+
+namespace tvx {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isOperator(char c) { return std::strchr("*+-/^=", c) != nullptr && c != '\0'; }
+bool startsLetterMinus(char c) { return c == 'E' || c == 'B' || c == 'O' || c == 'H'; }
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Length of the longest prefix of `s` that is a decimal number as strtod reads
+// it in the "C" locale: blanks, a sign, digits with one ".", an exponent.
+// Hexadecimal, infinity and not-a-number spellings are not numbers here.
+std::size_t decimalPrefix(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && isSpace(s[i])) ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && isDigit(s[j])) {
+            while (j < s.size() && isDigit(s[j])) ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+// strtod of the leading number of `s`; 0.0 when it does not begin with one.
+double toNumber(std::string_view s) {
+    const std::size_t n = decimalPrefix(s);
+    if (n == 0) return 0.0;
+    const std::string number(s.substr(0, n));
+    return std::strtod(number.c_str(), nullptr);
+}
+
+// A keyword at the start of the operand text replaces the converted value.
+bool keywordValue(std::string_view t, double prev, double& value) {
+    if (t.starts_with("pi")) value = kPi;
+    else if (t.starts_with("_pi")) value = -1.0 * kPi;
+    else if (t.starts_with("e")) value = kE;
+    else if (t.starts_with("_e")) value = -1.0 * kE;
+    else if (t.starts_with("res") || t.starts_with("[res")) value = prev;
+    else if (t.starts_with("_res") || t.starts_with("[_res")) value = -1.0 * prev;
+    else return false;
+    return true;
+}
+
+// One operand: the negative-marker form "_2" or the plain form.
+double convertOperand(std::string_view operand, double prev) {
+    const bool negative = operand.starts_with('_') && !operand.starts_with("_res") &&
+                          !(operand.size() > 1 && (operand[1] == 'e' || operand[1] == 'p'));
+    double value;
+    std::string_view keywordText = operand;
+    if (negative) {
+        keywordText = operand.substr(1);
+        std::string rest = std::string(keywordText) + ".0";
+        // After a marker that no digit follows, only the part before the first "." counts.
+        if (!isDigit(rest[0])) rest.resize(rest.find('.'));
+        value = toNumber(rest) * -1.0;
+    } else {
+        value = toNumber(std::string(operand) + ".0");
+    }
+    keywordValue(keywordText, prev, value);
+    return value;
+}
+
+// Deletes "[" and "]"; the character that moves into a deleted bracket's place is
+// passed over, so of two adjacent brackets only the first goes.
+void removeSquareBrackets(std::string& text) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '[' || text[i] == ']') {
+            if (++i < text.size()) text[kept++] = text[i];
+        } else {
+            text[kept++] = text[i];
+        }
+    }
+    text.resize(kept);
+}
+
+}  // namespace
+
+double evalFlat(std::string& text, double prev) {
+    text.resize(std::strlen(text.c_str()));  // the text ends at its first NUL
+    if (text.empty() || text.back() != '=') text += '=';
+    removeSquareBrackets(text);
+
+    std::vector<double> values;
+    std::vector<char> ops;
+    std::size_t start = 0;  // first character of the current operand
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (startsLetterMinus(text[i]) && i + 1 < text.size() && text[i + 1] == '-') {
+            i += 2;  // the pair stays in the operand; the next character is read at once
+        }
+        if (!isOperator(text[i])) continue;
+        values.push_back(convertOperand(std::string_view(text).substr(start, i - start), prev));
+        ops.push_back(text[i]);
+        start = i + 1;
+    }
+    const std::size_t count = ops.size();
+    values.push_back(0.0);
+    ops.push_back('\0');
+    std::vector<int> sig(values.size(), kSignUnknown);
+    return reduceOps({values, ops, sig}, count);
+}
+
+}  // namespace tvx

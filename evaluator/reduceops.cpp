@@ -1,0 +1,109 @@
+// Operator reduction: powers (runs right to left, single precision), then
+// runs of products and quotients, then the left-to-right fold.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "evaluator.h"
+
+namespace tvx {
+
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
+              "single-precision rounding relies on IEEE 754 float and double");
+
+namespace {
+
+// Nearest single-precision value, ties to even; beyond the range it is infinity.
+double toSingle(double x) { return static_cast<double>(static_cast<float>(x)); }
+
+double singlePow(double base, double exponent) {
+    return toSingle(std::pow(toSingle(base), toSingle(exponent)));
+}
+
+// The flag of a base, decided from its value the first time it is needed.
+int baseFlag(OpLists& l, std::size_t k) {
+    if (l.sig[k] == kSignUnknown) l.sig[k] = l.values[k] < 0 ? kSignOwn : kSignWhole;
+    return l.sig[k];
+}
+
+// Evaluates every power chain into its first value. Marks each emptied "^"
+// in `inChain` so that the product pass can tell it from an input "+".
+void powerPass(OpLists& l, std::size_t count, std::vector<bool>& inChain) {
+    std::size_t i = 0;
+    while (i < count) {
+        if (l.ops[i] != '^') {
+            ++i;
+            continue;
+        }
+        std::size_t last = i;
+        while (l.ops[last + 1] == '^') ++last;  // the stop mark ends every run
+        double acc = signedPow(l.values[last], l.values[last + 1], baseFlag(l, last));
+        l.values[last + 1] = 0;
+        for (std::size_t k = last; k-- > i;) {
+            l.values[k + 1] = 0;
+            acc = signedPow(l.values[k], acc, baseFlag(l, k));
+        }
+        l.values[i] = acc;
+        for (std::size_t k = i; k <= last; ++k) {
+            l.ops[k] = '+';
+            inChain[k] = true;
+        }
+        i = last + 1;
+    }
+}
+
+// Folds every run of "*" and "/" into its left operand; a power chain counts
+// as one operand, its result standing in its first value.
+void productPass(OpLists& l, std::size_t count, const std::vector<bool>& inChain) {
+    std::size_t chainStart = 0;  // first value of the chain holding value j
+    bool inRun = false;
+    std::size_t runLeft = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        if (inChain[j]) continue;
+        const char op = l.ops[j];
+        if (op == '*' || op == '/') {
+            if (!inRun) runLeft = chainStart;
+            inRun = true;
+            const double right = l.values[j + 1];
+            l.values[runLeft] = op == '*' ? l.values[runLeft] * right : l.values[runLeft] / right;
+            l.values[j + 1] = 0;
+            l.ops[j] = '+';
+        } else {
+            inRun = false;
+        }
+        chainStart = j + 1;
+    }
+}
+
+double fold(const OpLists& l, std::size_t count) {
+    double acc = l.values[0];
+    for (std::size_t j = 0; j < count; ++j) {
+        const double v = l.values[j + 1];
+        switch (l.ops[j]) {
+            case '*': acc *= v; break;
+            case '/': acc /= v; break;
+            case '-': acc -= v; break;
+            case '+': acc += v; break;
+            default: break;  // stop mark or "=": the value after it takes no part
+        }
+    }
+    return acc;
+}
+
+}  // namespace
+
+double signedPow(double base, double exponent, int flag) {
+    if (flag == kSignOwn) return -singlePow(-1.0 * base, exponent);
+    if (flag == kSignWhole) return singlePow(base, exponent);
+    return 0.0;
+}
+
+double reduceOps(OpLists lists, std::size_t count) {
+    lists.ops[count] = '=';
+    std::vector<bool> inChain(count + 1, false);
+    powerPass(lists, count, inChain);
+    productPass(lists, count, inChain);
+    return fold(lists, count);
+}
+
+}  // namespace tvx

@@ -1,0 +1,15 @@
+// The texts of one language build; each program links exactly one table.
+#pragma once
+
+namespace tvx {
+
+struct Language {
+    const char* prompt;       // asks for the next expression
+    const char* pause;        // waits for Enter after a result
+    const char* result;       // printf format of a result
+    const char* lineTooLong;  // printf format; its argument is the longest line allowed
+};
+
+extern const Language kLanguage;
+
+}  // namespace tvx

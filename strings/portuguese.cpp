@@ -1,0 +1,12 @@
+#include "language.h"
+
+namespace tvx {
+
+const Language kLanguage = {
+    "Introduza dados aritmeticos:\n",
+    "Pressione a tecla \"Enter\" para continuar...\n",
+    "=%G\n\n",
+    "Linha demasiado longa: uma linha pode ter no maximo %zu caracteres.\n\n",
+};
+
+}  // namespace tvx

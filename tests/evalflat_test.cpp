@@ -1,0 +1,106 @@
+// Flat scanning: operands, the negative marker, keywords, the rewritten text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "evaluator.h"
+
+namespace {
+
+constexpr double kRes = 10;  // the previous result in every case here
+
+double flat(std::string text) { return tvx::evalFlat(text, kRes); }
+
+struct FlatCase {
+    const char* text;
+    double expected;
+};
+
+TEST(EvalFlat, Values) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const FlatCase cases[] = {
+        {"2+3-4", 1},
+        {"2+3*4", 14},
+        {"1.5E-3*2", 0.003},
+        {"1e-3", -2},  // a lower-case e forms no pair: 1e, then minus 3
+        {"1E+3", 4},   // "+" always ends an operand
+        {"2B-3", 2},
+        {"-5", -5},
+        {"2*-3", -3},
+        {"_5", -5},
+        {"_1.5E-3", -0.0015},
+        {"_2^2", -4},
+        {"_ 2.5", -2},  // cut at the first "." once no digit follows the marker
+        {"pi", tvx::kPi},
+        {"pie", tvx::kPi},
+        {"pi2", tvx::kPi},
+        {"_pi", -tvx::kPi},
+        {"__pi", -tvx::kPi},
+        {"_p", 0},
+        {"e", tvx::kE},
+        {"ex", tvx::kE},
+        {"e5", tvx::kE},
+        {"5e", 5},
+        {"_e", -tvx::kE},
+        {"res-1", 9},
+        {"result", 10},
+        {"_res", -10},
+        {"[res]", 10},
+        {"[_res", -10},
+        {"7", 7},
+        {"", 0},
+        {"=", 0},
+        {"3-", 3},
+        {"2+3=", 5},
+        {"5=3", 5},
+        {"2..3", 2},
+        {"abc", 0},
+        {"2pi", 2},
+        {"2x3", 2},
+        {"(2+3)*4", 12},
+        {"[[5]]", 0},
+        {"2 + 3", 5},
+        {"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1", 25},
+        {"1E999", inf},
+        {"_1E999", -inf},
+        {"0x10", 0},  // decimal only: no hexadecimal,
+        {"inf", 0},   // no spellings of infinity
+        {"nan", 0},   // or not-a-number
+        {"1E", 1},
+        {"1E-", 1},
+    };
+    for (const FlatCase& c : cases) EXPECT_EQ(flat(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(EvalFlat, MarkerWithoutNumberIsNegativeZero) {
+    for (const char* text : {"_.5", "_x", "_"}) {
+        const double r = flat(text);
+        EXPECT_EQ(r, 0.0) << text;
+        EXPECT_TRUE(std::signbit(r)) << text;
+    }
+}
+
+struct RewriteCase {
+    const char* text;
+    const char* rewritten;
+};
+
+TEST(EvalFlat, TerminatesAndDropsSquareBrackets) {
+    const RewriteCase cases[] = {
+        {"", "="},
+        {"2+3", "2+3="},
+        {"2+3=", "2+3="},
+        {"[res]", "res="},
+        {"[[5]]", "[5]="},
+        {"[1]+[2]", "1+2="},
+    };
+    for (const RewriteCase& c : cases) {
+        std::string text = c.text;
+        tvx::evalFlat(text, kRes);
+        EXPECT_EQ(text, c.rewritten);
+    }
+}
+
+}  // namespace

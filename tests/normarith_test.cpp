@@ -1,0 +1,109 @@
+// Input normalisation: the exact text that the group walk receives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "evaluator.h"
+
+namespace {
+
+std::string normalised(std::string text) {
+    tvx::normArith(text);
+    return text;
+}
+
+struct NormCase {
+    const char* input;
+    const char* output;
+};
+
+TEST(NormArith, RewritesIntoOneNotation) {
+    const NormCase cases[] = {
+        {"", "+(0)"},
+        {"2(3)", "2*(3)+(0)"},
+        {"2x3", "2*3+(0)"},
+        {"[1+2]{3}", "(1+2)*(3)+(0)"},
+        {"2(3)(4)", "2*(3)*(4)+(0)"},
+        // The minus after "^" becomes the negative marker, only directly after it.
+        {"-2^-3", "-2^_3+(0)"},
+        {"2^--3", "2^_-3+(0)"},
+        {"2^ -3", "2^ -3+(0)"},
+        {"2^-(1)", "2^_1*(1)+(0)"},
+        {"2^-res", "2^_1*res+(0)"},
+        // Letter-minus pairs keep their minus.
+        {"1E_5", "1E-5+(0)"},
+        {"5B_2", "5B-2+(0)"},
+        {"7O_1H_2", "7O-1H-2+(0)"},
+        {"1E-5", "1E-5+(0)"},
+        {"1e-5", "1*e-5+(0)"},
+        {"exp", "e*p+(0)"},
+        {"2X3", "2X3+(0)"},
+        // Constants and res side by side.
+        {"2pi", "2*pi+(0)"},
+        {"pi2", "pi*2+(0)"},
+        {"2e", "2*e+(0)"},
+        {"pie", "pi*e+(0)"},
+        {"ee", "e*e+(0)"},
+        {"e2e", "e*2*e+(0)"},
+        {"(2)e", "(2)*e+(0)"},
+        {"(2)3", "(2)*3+(0)"},
+        {"(1)(2)", "(1)*(2)+(0)"},
+        {"res(2)", "res*(2)+(0)"},
+        {"res((2))", "res((2))+(0)"},
+        {"res2", "res*2+(0)"},
+        {"respi", "res*pi+(0)"},
+        {"2res", "2*res+(0)"},
+        {"(2)res", "(2)*res+(0)"},
+        {"res+2", "res+2+(0)"},
+        {"reseres", "res*eres+(0)"},
+        // A space is an ordinary character.
+        {"res 2", "res* 2+(0)"},
+        {"2 (3)", "2 (3)+(0)"},
+        {"2 3", "2 3+(0)"},
+        // The negative marker.
+        {"_(2)", "_1*(2)+(0)"},
+        {"_res", "_1*res+(0)"},
+        {"3_2", "3*_2+(0)"},
+        {"(1)_2", "(1)*_2+(0)"},
+        {"__", "_*_+(0)"},
+        // Letter runs stay whole.
+        {"deg", "deg+(0)"},
+        {"sec", "sec+(0)"},
+        {"ad(5)", "ad(5)+(0)"},
+        {"2ad(5)", "2*ad(5)+(0)"},
+        {"2deg", "2*deg+(0)"},
+        {"e(2)", "e*(2)+(0)"},
+        {"e(t)", "e(t)+(0)"},
+        // Pass order: pie is split only after the implicit products are done.
+        {"pie(2)", "pi*e(2)+(0)"},
+        {"pi*e(2)", "pi*e*(2)+(0)"},
+        // Characters that no rule names pass through; the text ends at a NUL.
+        {"a=b.c", "a=b.c+(0)"},
+        {"\x80\xff", "\x80\xff+(0)"},
+    };
+    for (const NormCase& c : cases) EXPECT_EQ(normalised(c.input), c.output) << '"' << c.input << '"';
+}
+
+TEST(NormArith, TextEndsAtItsFirstNul) {
+    EXPECT_EQ(normalised(std::string("2x\0" "3", 4)), "2*+(0)");
+}
+
+// Every insertion lengthens the text; none may be dropped, however long the line.
+TEST(NormArith, LongestLineWithMostGrowthIsNormalisedWhole) {
+    std::string line;
+    while (line.size() + 2 <= tvx::kMaxLine) line += "_(";
+    line += "_";
+    ASSERT_EQ(line.size(), tvx::kMaxLine);
+    std::string expected;
+    for (std::size_t i = 0; i + 1 < line.size(); i += 2) expected += "_1*(";
+    expected += "_+(0)";
+    EXPECT_EQ(normalised(line), expected);
+
+    std::string products;  // a product after every character
+    while (products.size() + 2 <= tvx::kMaxLine) products += "2e";
+    std::string text = normalised(products);
+    EXPECT_EQ(text.size(), 2 * products.size() - 1 + 4);
+    EXPECT_EQ(text.substr(0, 8), "2*e*2*e*");
+}
+
+}  // namespace

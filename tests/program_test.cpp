@@ -1,0 +1,155 @@
+// The three programs as people and scripts use them: through pipes, and in a
+// pseudo-terminal for what a terminal shows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "process.h"
+
+namespace {
+
+using tvxtest::PtySession;
+using tvxtest::runPiped;
+
+const std::string kEnglish = TVX_CONSOLE_EN;
+const std::string kPortuguese = TVX_CONSOLE_PT;
+const std::string kBatch = TVX_BATCH;
+
+const std::string kPrompt = "Enter arithmetic data:\n";
+const std::string kPause = "Press \"Enter\" key to continue...\n";
+const std::string kPromptPt = "Introduza dados aritmeticos:\n";
+const std::string kPausePt = "Pressione a tecla \"Enter\" para continuar...\n";
+
+// The piped transcript of one line: prompt, result, pause.
+std::string turn(const std::string& shown, const std::string& prompt = kPrompt,
+                 const std::string& pause = kPause) {
+    return prompt + shown + "\n\n" + pause;
+}
+
+TEST(ConsolePiped, TranscriptCarriesResAndIgnoresPauseLines) {
+    const auto run = runPiped(kEnglish, {}, "res\n99\n2+3\n\nres*2\n\n1000000\n\n100000\n\n0.5\n\n14\n\n");
+    EXPECT_EQ(run.out, turn("=0") + turn("=5") + turn("=10") + turn("=1E+06") + turn("=100000") +
+                           turn("=0.5") + turn("=14") + kPrompt);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+}
+
+TEST(ConsolePiped, PortugueseTexts) {
+    const auto run = runPiped(kPortuguese, {}, "2(1+2)^2\n\n");
+    EXPECT_EQ(run.out, turn("=18", kPromptPt, kPausePt) + kPromptPt);
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(ConsolePiped, OverviewLine) {
+    const auto run = runPiped(kEnglish, {}, "6\n\n2(1+2)^2-res/4\n\n");
+    EXPECT_EQ(run.out, turn("=6") + turn("=16.5") + kPrompt);
+}
+
+TEST(ConsolePiped, EndOfInputEndsAtPromptOrPause) {
+    EXPECT_EQ(runPiped(kEnglish, {}, "").out, kPrompt);
+    const auto atPause = runPiped(kEnglish, {}, "2+3\n");
+    EXPECT_EQ(atPause.out, turn("=5"));
+    EXPECT_EQ(atPause.status, 0);
+    EXPECT_EQ(runPiped(kEnglish, {}, "7*6").out, turn("=42"));  // no final newline
+}
+
+TEST(ConsolePiped, CarriageReturnIsPartOfTheLineEnding) {
+    EXPECT_EQ(runPiped(kEnglish, {}, "2+3\r\n\r\n").out, turn("=5") + kPrompt);
+}
+
+TEST(ConsolePiped, MalformedLineIsNotANumber) {
+    EXPECT_EQ(runPiped(kEnglish, {}, "f(2+)3\n\nres\n").out, turn("=NAN") + turn("=NAN"));
+}
+
+TEST(ConsolePiped, LongLinesAreRefusedWholeAndKeepRes) {
+    const std::string longest(1999, '1');
+    const std::string tooLong = "2+" + std::string(1998, '0');  // 2000 characters
+    const std::string longPause(100000, '5');
+    const auto run =
+        runPiped(kEnglish, {}, "7\n" + longPause + "\n" + tooLong + "\n\nres\n\n" + longest + "\r\n");
+    const std::string refusal = "Line too long: a line may hold at most 1999 characters.\n\n";
+    EXPECT_EQ(run.out, turn("=7") + kPrompt + refusal + kPause + turn("=7") + turn("=INF"));
+    const auto pt = runPiped(kPortuguese, {}, tooLong + "\n");
+    EXPECT_EQ(pt.out, kPromptPt + "Linha demasiado longa: uma linha pode ter no maximo 1999 caracteres.\n\n" +
+                          kPausePt);
+}
+
+TEST(Batch, PrintsRoundTripResultsAndCarriesRes) {
+    const auto run = runPiped(kBatch, {}, "0.1+0.2\nres*10\n2^0.5\n1/0\n");
+    EXPECT_EQ(run.out, "0.30000000000000004\n3.0000000000000004\n1.4142135381698608\nINF\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(Batch, ShowsTheRewrittenText) {
+    EXPECT_EQ(runPiped(kBatch, {"-t"}, "2(3)\n[1]\n").out, "6\t2*(3)+(0)\n1\t(1)+(0)\n");
+    EXPECT_EQ(runPiped(kBatch, {"--flat", "-t"}, "2(3)\n[1]+2\n").out, "2\t2(3)=\n3\t1+2=\n");
+}
+
+TEST(Batch, FlatEvaluatesWithoutBrackets) {
+    EXPECT_EQ(runPiped(kBatch, {"--flat"}, "(2+3)*4\n1e-3\n").out, "12\n-2\n");
+}
+
+TEST(Batch, RefusesLongLinesOnStandardError) {
+    const auto run = runPiped(kBatch, {}, "4\n" + std::string(2000, '1') + "\nres\n");
+    EXPECT_EQ(run.out, "4\n4\n");
+    EXPECT_EQ(run.err, "tolvanex-batch: line 2: line too long (at most 1999 characters)\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(Batch, HelpVersionAndUnknownOptions) {
+    const auto help = runPiped(kBatch, {"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tolvanex-batch", 0), 0u);
+    const auto version = runPiped(kBatch, {"--version"}, "");
+    EXPECT_EQ(version.out, "tolvanex-batch (Tolvanex) 1.3\n");
+    const auto bad = runPiped(kBatch, {"--frobnicate"}, "1\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("unrecognized option '--frobnicate'"), std::string::npos);
+}
+
+// What the terminal is sent from the last clear on: the screen as the user sees it.
+std::string screenAfterLastClear(const std::string& output) {
+    const std::size_t clear = output.rfind("\x1b[2J");
+    return clear == std::string::npos ? output : output.substr(clear + 4);
+}
+
+TEST(ConsoleTerminal, SetsUpClearsAndShowsSixLines) {
+    PtySession session(kEnglish);
+    ASSERT_TRUE(session.waitFor("Enter arithmetic data:\r\n"));
+    const std::string start = session.output();
+    EXPECT_NE(start.find("\x1b]0;Tolvanex v1.3\x07"), std::string::npos);
+    EXPECT_NE(start.find("\x1b[36;47m"), std::string::npos);
+    EXPECT_NE(start.find("\x1b[8;7;70t"), std::string::npos);
+    EXPECT_NE(start.find("\x1b[H\x1b[2J"), std::string::npos);
+    session.type("2+3\r");
+    ASSERT_TRUE(session.waitFor("continue...\r\n"));
+    EXPECT_EQ(screenAfterLastClear(session.output()),
+              "Enter arithmetic data:\r\n2+3\r\n=5\r\n\r\nPress \"Enter\" key to continue...\r\n");
+    session.type("\r");
+    ASSERT_TRUE(session.waitFor("\x1b[2JEnter arithmetic data:\r\n"));
+    session.type("\x04");  // Ctrl-D at the prompt
+    EXPECT_EQ(session.waitExit(), 0);
+    EXPECT_NE(session.output().rfind("\x1b[0m"), std::string::npos);
+}
+
+TEST(ConsoleTerminal, InterruptResetsTheColours) {
+    PtySession session(kPortuguese);
+    ASSERT_TRUE(session.waitFor("Introduza dados aritmeticos:\r\n"));
+    session.type("\x03");  // Ctrl-C
+    EXPECT_EQ(session.waitExit(), 128 + 2);
+    const std::string out = session.output();
+    EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[36;47m"));
+}
+
+TEST(ConsoleTerminal, DumbTerminalGetsNoControlSequences) {
+    PtySession session(kEnglish, "dumb");
+    ASSERT_TRUE(session.waitFor("Enter arithmetic data:\r\n"));
+    session.type("res\r");
+    ASSERT_TRUE(session.waitFor("continue...\r\n"));
+    session.type("\x04");
+    EXPECT_EQ(session.waitExit(), 0);
+    EXPECT_EQ(session.output().find('\x1b'), std::string::npos);
+}
+
+}  // namespace
