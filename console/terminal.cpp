@@ -19,8 +19,14 @@ namespace tvx {
 
 #ifdef _WIN32
 
-Terminal::Terminal()
-    : smart_(_isatty(_fileno(stdout)) != 0), inputIsTerminal_(_isatty(_fileno(stdin)) != 0) {}
+namespace {
+bool isConsole(std::FILE* f) {
+    const int fd = _fileno(f);
+    return fd >= 0 && _isatty(fd) != 0;
+}
+}  // namespace
+
+Terminal::Terminal(std::FILE* in, std::FILE* out) : smart_(isConsole(out)), inputIsTerminal_(isConsole(in)) {}
 
 // Fixed command texts only: nothing typed by the user reaches the command runner.
 void Terminal::setUp() {
@@ -76,11 +82,18 @@ bool termIsDumb() {
     return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
 }
 
+bool isTerminal(std::FILE* f) {
+    const int fd = ::fileno(f);
+    return fd >= 0 && ::isatty(fd) == 1;
+}
+
 }  // namespace
 
-Terminal::Terminal()
-    : smart_(::isatty(STDOUT_FILENO) == 1 && !termIsDumb()),
-      inputIsTerminal_(::isatty(STDIN_FILENO) == 1) {}
+// Control sequences go straight to the output's file descriptor, so they reach
+// only a terminal and the signal handler can send the same way.
+Terminal::Terminal(std::FILE* in, std::FILE* out)
+    : smart_(isTerminal(out) && ::fileno(out) == STDOUT_FILENO && !termIsDumb()),
+      inputIsTerminal_(isTerminal(in) && ::fileno(in) == STDIN_FILENO) {}
 
 void Terminal::setUp() {
     if (!smart_) return;

@@ -3,11 +3,14 @@
 // that draws on the screen asks this class.
 #pragma once
 
+#include <cstdio>
+
 namespace tvx {
 
 class Terminal {
 public:
-    Terminal();
+    // Decides from the streams the calculator reads and writes.
+    Terminal(std::FILE* in, std::FILE* out);
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 

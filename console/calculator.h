@@ -1,0 +1,13 @@
+// The calculator's loop: prompt, read one expression, print its value, wait
+// for Enter, clear the screen and ask again, until the input ends.
+#pragma once
+
+#include <cstdio>
+
+namespace tvx {
+
+// Runs the calculator on `in` and `out` in the language this program links;
+// the terminal is set up only when they are a terminal. Returns the exit status.
+int runCalculator(std::FILE* in, std::FILE* out);
+
+}  // namespace tvx
