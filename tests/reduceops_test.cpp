@@ -101,7 +101,7 @@ TEST(ReduceOps, ProductPassLeavesOnlyAdditions) {
     ArithList list({1, 8, 4, 2, 3}, "+/**");
     EXPECT_EQ(list.reduce(), 13);
     EXPECT_EQ(list.values, (std::vector<double>{1, 12, 0, 0, 0}));
-    EXPECT_EQ(std::string(list.ops.data()), "++++=");
+    EXPECT_EQ(std::string(list.ops.begin(), list.ops.end()), "++++=");
 }
 
 // An input "+" of zero must not join a product run across it: 2 * 3 + 0 * 5.

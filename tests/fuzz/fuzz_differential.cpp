@@ -1,0 +1,30 @@
+// Differential fuzz entry: the evaluator and the plain reference must give the
+// same result bits and the same rewritten text for every line.
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "../reference/reference.h"
+#include "evaluator.h"
+
+namespace {
+
+// The reference is quadratic and worse; longer lines are left to fuzz_lines.
+constexpr std::size_t kLongestCompared = 400;
+
+void requireSame(double a, double b, const std::string& x, const std::string& y) {
+    if (std::bit_cast<std::uint64_t>(a) != std::bit_cast<std::uint64_t>(b) || x != y) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > kLongestCompared) return 0;
+    const std::string line(reinterpret_cast<const char*>(data), size);
+    std::string fast = line, slow = line;
+    requireSame(tvx::evalArith(fast, 1.5), ref::evalArith(slow, 1.5), fast, slow);
+    std::string flatFast = line, flatSlow = line;
+    requireSame(tvx::evalFlat(flatFast, -4), ref::evalFlat(flatSlow, -4), flatFast, flatSlow);
+    return 0;
+}
