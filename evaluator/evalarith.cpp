@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charset.h"
 #include "evaluator.h"
 
 namespace tvx {
@@ -21,11 +22,6 @@ struct WalkLists {
     std::vector<char> arTrig;
     std::vector<int> sig;
 
-    explicit WalkLists(std::size_t capacity) {
-        triArith.reserve(capacity);
-        arTrig.reserve(capacity);
-        sig.reserve(capacity);
-    }
     void addValue(double v, int flag) {
         triArith.push_back(v);
         sig.push_back(flag);
@@ -40,92 +36,131 @@ struct WalkLists {
     }
 };
 
-// Level numbers: the n-th "(" gets n, a ")" the level found by counting labels.
-// Each label's positions are kept in order, so that counting "the positions
-// labelled L from s on" is a search in one sorted list, not a pass over the text.
+// Level numbers of every position, and for each bracket the next position with
+// the same level: the end of the group it opens.
+struct Labels {
+    std::vector<int> parent;
+    std::vector<int> next;
+};
+
+// Labels the brackets: the n-th "(" gets n, a ")" the level found by counting
+// labels. Counting "the positions labelled L from s on" needs only the first two
+// of them, so each level keeps its positions as a list in text order (level 0,
+// every other character, as an array with counts per prefix) instead of passes
+// over the text.
 class Levels {
 public:
-    // Labels every position; empty when the search for a ")" would never finish.
-    static std::optional<std::vector<int>> label(std::string_view text) {
-        Levels levels;
-        std::vector<int> parent(text.size(), 0);
+    explicit Levels(std::size_t size) : labels_{std::vector<int>(size, 0), std::vector<int>(size, kNoEnd)} {
+        zeroBefore_.reserve(size);
+        zeroAt_.reserve(size);
+        levels_.push_back({});
+    }
+
+    // Empty when the search for some ")" would never finish.
+    std::optional<Labels> label(std::string_view text) && {
         for (std::size_t p = 0; p < text.size(); ++p) {
+            zeroBefore_.push_back(static_cast<int>(zeroAt_.size()));
             int level = 0;
             if (text[p] == '(') {
-                level = levels.open();
+                level = current_ = static_cast<int>(levels_.size());
+                levels_.push_back({});
             } else if (text[p] == ')') {
-                const std::optional<int> found = levels.close();
+                const std::optional<int> found = close();
                 if (!found) return std::nullopt;
-                level = *found;
+                level = current_ = *found;
             }
-            parent[p] = level;
-            levels.positions_[static_cast<std::size_t>(level)].push_back(static_cast<int>(p));
+            add(static_cast<int>(p), level);
         }
-        return parent;
+        return std::move(labels_);
     }
 
 private:
-    std::vector<std::vector<int>> positions_{1};  // positions_[L]: positions labelled L
-    int current_ = 0;
+    struct Level {
+        int first = kNoEnd, last = kNoEnd, count = 0;
+    };
 
-    int open() {
-        positions_.emplace_back();
-        return current_ = static_cast<int>(positions_.size()) - 1;
+    void add(int p, int level) {
+        labels_.parent[static_cast<std::size_t>(p)] = level;
+        if (level == 0) {
+            zeroAt_.push_back(p);
+            return;
+        }
+        Level& l = levels_[static_cast<std::size_t>(level)];
+        if (l.last == kNoEnd) l.first = p;
+        else labels_.next[static_cast<std::size_t>(l.last)] = p;
+        l.last = p;
+        ++l.count;
+    }
+
+    int total(int level) const {
+        return level == 0 ? static_cast<int>(zeroAt_.size()) : levels_[static_cast<std::size_t>(level)].count;
+    }
+
+    // How many positions at or after `from` carry `level` (0, 1, or 2 for "two
+    // or more"), and where the second of them stands.
+    int countFrom(int level, int from, int& second) const {
+        if (level == 0) {
+            const auto k = static_cast<std::size_t>(zeroBefore_[static_cast<std::size_t>(from)]);
+            const std::size_t left = zeroAt_.size() - k;
+            if (left >= 2) second = zeroAt_[k + 1];
+            return static_cast<int>(std::min<std::size_t>(left, 2));
+        }
+        int p = levels_[static_cast<std::size_t>(level)].first;
+        while (p != kNoEnd && p < from) p = labels_.next[static_cast<std::size_t>(p)];
+        if (p == kNoEnd) return 0;
+        const int after = labels_.next[static_cast<std::size_t>(p)];
+        if (after == kNoEnd) return 1;
+        second = after;
+        return 2;
     }
 
     // First pass: counting level L from position `from` on, the second label
     // found steps the level down and counting goes on after it. Later passes
     // start over whenever the count reaches 2, so only a level's total matters:
     // two or more step down, exactly one ends the search, none repeats the same
-    // pass for ever.
-    std::optional<int> close() {
+    // pass for ever. Below level 0 nothing is ever counted.
+    std::optional<int> close() const {
         int level = current_;
         int from = 0;
-        while (level >= 0) {
-            const auto& at = positions_[static_cast<std::size_t>(level)];
-            const auto next = std::lower_bound(at.begin(), at.end(), from);
-            const auto left = at.end() - next;
-            if (left == 1) return current_ = level;
-            if (left == 0) break;
-            from = next[1] + 1;
-            --level;
+        for (; level >= 0; --level) {
+            int second = 0;
+            const int found = countFrom(level, from, second);
+            if (found == 1) return level;
+            if (found == 0) break;
+            from = second + 1;
         }
         for (; level >= 0; --level) {
-            const std::size_t labelled = positions_[static_cast<std::size_t>(level)].size();
-            if (labelled == 1) return current_ = level;
+            const int labelled = total(level);
+            if (labelled == 1) return level;
             if (labelled == 0) return std::nullopt;
         }
-        return std::nullopt;  // below level 0 nothing is ever counted
+        return std::nullopt;
     }
-};
 
-// For every position, the next position with the same level number.
-std::vector<int> nextSameLevel(const std::vector<int>& parent) {
-    std::vector<int> next(parent.size(), kNoEnd);
-    std::vector<int> last;
-    for (std::size_t p = 0; p < parent.size(); ++p) {
-        const auto level = static_cast<std::size_t>(parent[p]);
-        if (level == 0) continue;
-        if (last.size() <= level) last.resize(level + 1, kNoEnd);
-        if (last[level] != kNoEnd) next[static_cast<std::size_t>(last[level])] = static_cast<int>(p);
-        last[level] = static_cast<int>(p);
-    }
-    return next;
-}
+    Labels labels_;
+    std::vector<Level> levels_;    // by level number; entry 0 unused
+    std::vector<int> zeroBefore_;  // per position: level-0 positions before it
+    std::vector<int> zeroAt_;      // level-0 positions in order
+    int current_ = 0;
+};
 
 char charAt(std::string_view t, std::size_t i) { return i < t.size() ? t[i] : '\0'; }
 
-bool isOneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+constexpr CharSet kNameStarts("qsctadlg");
+constexpr CharSet kMarkedNameStarts("gsctaldr");
+constexpr CharSet kOperators("+-*/^");
+constexpr CharSet kLetterMinus("EOBH");
+constexpr CharSet kGA("ga");
 
 // Names are letter runs before a group that the walk passes over (sin, rad, ...).
 bool startsName(std::string_view t, std::size_t w) {
     const char c = t[w];
-    if (isOneOf(c, "qsctadlg")) return true;
+    if (kNameStarts(c)) return true;
     if (c == 'r') {
         return (charAt(t, w + 1) == 'a' && charAt(t, w + 2) == 'd') ||
-               (charAt(t, w + 3) == 't' && !isOneOf(charAt(t, w + 4), "ga"));
+               (charAt(t, w + 3) == 't' && !kGA(charAt(t, w + 4)));
     }
-    return c == '_' && isOneOf(charAt(t, w + 1), "gsctaldr");
+    return c == '_' && kMarkedNameStarts(charAt(t, w + 1));
 }
 
 // The "(" that ends a name starting at w; a "b ... b" stretch belongs to the name.
@@ -145,8 +180,8 @@ std::optional<std::size_t> nameEnd(std::string_view t, std::size_t w) {
 std::size_t operandEnd(std::string_view t, std::size_t w) {
     std::size_t j = w;
     for (; j < t.size(); ++j) {
-        if (!isOneOf(t[j], "+-*/^")) continue;
-        if (t[j] == '-' && j > w && isOneOf(t[j - 1], "EOBH")) continue;
+        if (!kOperators(t[j])) continue;
+        if (t[j] == '-' && j > w && kLetterMinus(t[j - 1])) continue;
         break;
     }
     return j;
@@ -162,9 +197,10 @@ std::optional<double> evalGroup(std::string_view inner, double prev) {
 }
 
 // Walks the normalised text into the lists; empty when a group or name has no end.
-std::optional<double> walk(std::string_view text, const std::vector<int>& parent, double prev) {
-    const std::vector<int> next = nextSameLevel(parent);
-    WalkLists lists(text.size() + 2);
+std::optional<double> walk(std::string_view text, const Labels& labels, double prev) {
+    const std::vector<int>& parent = labels.parent;
+    const std::vector<int>& next = labels.next;
+    WalkLists lists;
     bool afterGroup = false;
     std::size_t w = 0;
     while (w < text.size()) {
@@ -200,9 +236,9 @@ std::optional<double> walk(std::string_view text, const std::vector<int>& parent
 
 std::optional<double> evalChecked(std::string& text, double prev) {
     normArith(text);
-    const std::optional<std::vector<int>> parent = Levels::label(text);
-    if (!parent) return std::nullopt;
-    return walk(text, *parent, prev);
+    const std::optional<Labels> labels = Levels(text.size()).label(text);
+    if (!labels) return std::nullopt;
+    return walk(text, *labels, prev);
 }
 
 }  // namespace

@@ -5,35 +5,35 @@
 #include <string_view>
 #include <vector>
 
+#include "charset.h"
 #include "evaluator.h"
 
 namespace tvx {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isOperator(char c) { return std::strchr("*+-/^=", c) != nullptr && c != '\0'; }
-bool startsLetterMinus(char c) { return c == 'E' || c == 'B' || c == 'O' || c == 'H'; }
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr CharSet kOperators("*+-/^=");
+constexpr CharSet kLetterMinus("EBOH");
+constexpr CharSet kSpaces(" \t\n\v\f\r");
 
 // Length of the longest prefix of `s` that is a decimal number as strtod reads
 // it in the "C" locale: blanks, a sign, digits with one ".", an exponent.
 // Hexadecimal, infinity and not-a-number spellings are not numbers here.
 std::size_t decimalPrefix(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && isSpace(s[i])) ++i;
+    while (i < s.size() && kSpaces(s[i])) ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    while (i < s.size() && kDigits(s[i])) ++i, ++digits;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+        while (i < s.size() && kDigits(s[i])) ++i, ++digits;
     }
     if (digits == 0) return 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && isDigit(s[j])) {
-            while (j < s.size() && isDigit(s[j])) ++j;
+        if (j < s.size() && kDigits(s[j])) {
+            while (j < s.size() && kDigits(s[j])) ++j;
             i = j;
         }
     }
@@ -70,7 +70,7 @@ double convertOperand(std::string_view operand, double prev) {
         keywordText = operand.substr(1);
         std::string rest = std::string(keywordText) + ".0";
         // After a marker that no digit follows, only the part before the first "." counts.
-        if (!isDigit(rest[0])) rest.resize(rest.find('.'));
+        if (!kDigits(rest[0])) rest.resize(rest.find('.'));
         value = toNumber(rest) * -1.0;
     } else {
         value = toNumber(std::string(operand) + ".0");
@@ -104,10 +104,10 @@ double evalFlat(std::string& text, double prev) {
     std::vector<char> ops;
     std::size_t start = 0;  // first character of the current operand
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (startsLetterMinus(text[i]) && i + 1 < text.size() && text[i + 1] == '-') {
+        if (kLetterMinus(text[i]) && i + 1 < text.size() && text[i + 1] == '-') {
             i += 2;  // the pair stays in the operand; the next character is read at once
         }
-        if (!isOperator(text[i])) continue;
+        if (!kOperators(text[i])) continue;
         values.push_back(convertOperand(std::string_view(text).substr(start, i - start), prev));
         ops.push_back(text[i]);
         start = i + 1;

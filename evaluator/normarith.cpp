@@ -1,9 +1,13 @@
 // Input normalisation: a character sweep, the appended group "+(0)", then eight
 // insertion passes in a fixed order, each run to its end before the next.
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <cstring>
 
+#include "charset.h"
 #include "evaluator.h"
 
 namespace tvx {
@@ -26,32 +30,36 @@ private:
     const std::string& text_;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isOneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
-bool isNameLetter(char c) { return isOneOf(c, "asctlperdqg"); }
+constexpr CharSet kNameLetters("asctlperdqg");
+constexpr CharSet kAfterResNoProduct("+-*/^)b");
+constexpr CharSet kNoProductBeforeMarker("+-*/^(");
+constexpr CharSet kRSI("rsi");
+// Characters that the sweep rewrites, or after which it rewrites the next one.
+constexpr CharSet kSweepActsAt("x[{]}^EBOH");
 
 void sweepCharacters(std::string& t) {
-    Chars at(t);
     for (std::size_t j = 0; j < t.size(); ++j) {
-        const char next = at(static_cast<Pos>(j) + 1);
-        if (t[j] == 'x') t[j] = '*';
-        if (t[j] == '[' || t[j] == '{') t[j] = '(';
-        if (t[j] == ']' || t[j] == '}') t[j] = ')';
-        if (t[j] == '^' && next == '-') t[j + 1] = '_';
-        if (t[j] == 'E' && next == '_') t[j + 1] = '-';
-        if (isOneOf(t[j], "BOH") && next == '_') t[j + 1] = '-';
+        if (!kSweepActsAt(t[j])) continue;
+        const char next = j + 1 < t.size() ? t[j + 1] : '\0';
+        switch (t[j]) {
+            case 'x': t[j] = '*'; break;
+            case '[': case '{': t[j] = '('; break;
+            case ']': case '}': t[j] = ')'; break;
+            case '^': if (next == '-') t[j + 1] = '_'; break;
+            default: if (next == '_') t[j + 1] = '-'; break;  // "E", "B", "O", "H"
+        }
     }
 }
 
 // An operand ends at i: a digit, the "i" of "pi", the constant "e", or ")".
 bool operandEnds(const Chars& t, Pos i) {
-    return isDigit(t(i)) || (t(i) == 'i' && t(i + 1) != 'e') ||
-           (t(i) == 'e' && !isOneOf(t(i - 1), "rsi") && t(i + 2) != 't') || t(i) == ')';
+    return kDigits(t(i)) || (t(i) == 'i' && t(i + 1) != 'e') ||
+           (t(i) == 'e' && !kRSI(t(i - 1)) && t(i + 2) != 't') || t(i) == ')';
 }
 
 // What follows i can join it in a product: "(" or a name letter.
 bool productFollows(const Chars& t, Pos i) {
-    return t(i + 1) == '(' || (isNameLetter(t(i + 1)) && t(i + 1) != 'g') ||
+    return t(i + 1) == '(' || (kNameLetters(t(i + 1)) && t(i + 1) != 'g') ||
            (t(i + 1) == 'g' && t(i - 1) != 'd');
 }
 
@@ -59,11 +67,11 @@ bool groupsSideBySide(const Chars& t, Pos i) { return t(i) == ')' && t(i + 1) ==
 
 bool implicitProduct(const Chars& t, Pos i) { return operandEnds(t, i) && productFollows(t, i); }
 
-bool numberAfterGroup(const Chars& t, Pos i) { return isDigit(t(i)) && t(i - 1) == ')'; }
+bool numberAfterGroup(const Chars& t, Pos i) { return kDigits(t(i)) && t(i - 1) == ')'; }
 
 bool numberAfterConstant(const Chars& t, Pos i) {
     const char n = t(i + 1);
-    return (isDigit(n) || n == 'p' || n == 'e') &&
+    return (kDigits(n) || n == 'p' || n == 'e') &&
            ((t(i) == 'i' && n != 'e') || (t(i) == 'e' && t(i - 1) != 'i'));
 }
 
@@ -74,7 +82,7 @@ bool markerBeforeGroupOrRes(const Chars& t, Pos i) {
 
 bool operandAfterRes(const Chars& t, Pos i) {
     return t(i - 2) == 'r' && t(i - 1) == 'e' && t(i) == 's' && t(i + 2) != '(' &&
-           !isOneOf(t(i + 1), "+-*/^)b");
+           !kAfterResNoProduct(t(i + 1));
 }
 
 bool constantsSideBySide(const Chars& t, Pos i) {
@@ -83,21 +91,68 @@ bool constantsSideBySide(const Chars& t, Pos i) {
 }
 
 bool markerAfterOperand(const Chars& t, Pos i) {
-    return t(i + 1) == '_' && !isOneOf(t(i), "+-*/^(");
+    return t(i + 1) == '_' && !kNoProductBeforeMarker(t(i));
 }
 
 struct Pass {
     bool (*holds)(const Chars&, Pos);
     const char* inserted;
     Pos offset;  // 1: after position i, 0: before it
+    // Every condition needs a certain pair of neighbours: (t[i], t[i+1]), or
+    // (t[i-1], t[i]) for a pass whose pair starts one before i.
+    bool (*pairFits)(char, char);
+    Pos pairStart;
 };
 
 constexpr Pass kPasses[] = {
-    {groupsSideBySide, "*", 1},      {implicitProduct, "*", 1},
-    {numberAfterGroup, "*", 0},      {numberAfterConstant, "*", 1},
-    {markerBeforeGroupOrRes, "1*", 1}, {operandAfterRes, "*", 1},
-    {constantsSideBySide, "*", 1},   {markerAfterOperand, "*", 1},
+    {groupsSideBySide, "*", 1, [](char a, char b) { return a == ')' && b == '('; }, 0},
+    {implicitProduct, "*", 1,
+     [](char a, char b) {
+         return (kDigits(a) || a == 'i' || a == 'e' || a == ')') && (b == '(' || kNameLetters(b));
+     },
+     0},
+    {numberAfterGroup, "*", 0, [](char a, char b) { return a == ')' && kDigits(b); }, -1},
+    {numberAfterConstant, "*", 1,
+     [](char a, char b) { return (a == 'i' || a == 'e') && (kDigits(b) || b == 'p' || b == 'e'); }, 0},
+    {markerBeforeGroupOrRes, "1*", 1, [](char a, char b) { return a == '_' && (b == '(' || b == 'r'); }, 0},
+    {operandAfterRes, "*", 1, [](char a, char b) { return a == 'e' && b == 's'; }, -1},
+    {constantsSideBySide, "*", 1,
+     [](char a, char b) { return (a == 'e' || a == 'i') && (b == 'p' || b == 'e'); }, 0},
+    {markerAfterOperand, "*", 1,
+     [](char a, char b) {
+         return b == '_' && !kNoProductBeforeMarker(a);
+     },
+     0},
 };
+constexpr int kPassCount = static_cast<int>(std::size(kPasses));
+
+// For every pair of characters, the passes whose condition that pair may start.
+const std::array<std::uint8_t, 65536> kPairPasses = [] {
+    std::array<std::uint8_t, 65536> table{};
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            for (int k = 0; k < kPassCount; ++k) {
+                if (kPasses[k].pairFits(static_cast<char>(a), static_cast<char>(b)))
+                    table[static_cast<std::size_t>(a * 256 + b)] |= static_cast<std::uint8_t>(1u << k);
+            }
+        }
+    }
+    return table;
+}();
+
+std::uint8_t passesOfPair(char a, char b) {
+    return kPairPasses[static_cast<std::size_t>(static_cast<unsigned char>(a)) * 256 +
+                       static_cast<unsigned char>(b)];
+}
+
+// The passes that can insert anything in this text. An insertion only ever adds
+// pairs with "*" or "_1", which start no condition, so a pass whose pair is
+// missing here finds nothing later either.
+std::uint8_t passesThatMayFire(const std::string& t) {
+    std::uint8_t passes = 0;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) passes |= passesOfPair(t[i], t[i + 1]);
+    return passes;
+}
 
 // Farthest a condition reads past its position i.
 constexpr Pos kLookAhead = 3;
@@ -107,11 +162,11 @@ constexpr Pos kLookAhead = 3;
 // j + 3, so every j < p - 3 still fails as it did in the scan that found the
 // match; the rescan's first match is at or after p - 3, and resuming there
 // gives the same text.
-void runPass(std::string& text, const Pass& pass) {
+void runPass(std::string& text, const Pass& pass, std::uint8_t bit) {
     Pos i = 0;
     while (static_cast<std::size_t>(i) < text.size()) {
         Chars at(text);
-        if (!pass.holds(at, i)) {
+        if (!(passesOfPair(at(i + pass.pairStart), at(i + pass.pairStart + 1)) & bit) || !pass.holds(at, i)) {
             ++i;
             continue;
         }
@@ -127,7 +182,11 @@ void normArith(std::string& text) {
     text.resize(std::strlen(text.c_str()));  // the text ends at its first NUL
     sweepCharacters(text);
     text += "+(0)";
-    for (const Pass& pass : kPasses) runPass(text, pass);
+    const std::uint8_t mayFire = passesThatMayFire(text);
+    for (int k = 0; k < kPassCount; ++k) {
+        const auto bit = static_cast<std::uint8_t>(1u << k);
+        if (mayFire & bit) runPass(text, kPasses[k], bit);
+    }
 }
 
 }  // namespace tvx

@@ -1,0 +1,21 @@
+// A set of characters, tested with one table lookup.
+#pragma once
+
+#include <array>
+
+namespace tvx {
+
+class CharSet {
+public:
+    consteval explicit CharSet(const char* members) {
+        for (; *members != '\0'; ++members) in_[static_cast<unsigned char>(*members)] = true;
+    }
+    constexpr bool operator()(char c) const { return in_[static_cast<unsigned char>(c)]; }
+
+private:
+    std::array<bool, 256> in_{};  // NUL is never a member
+};
+
+inline constexpr CharSet kDigits("0123456789");
+
+}  // namespace tvx
