@@ -4,7 +4,7 @@
 
 #include "../evaluator/evaluator.h"
 #include "../strings/language.h"
-#include "linereader.h"
+#include "lineinput.h"
 #include "terminal.h"
 
 namespace tvx {
@@ -12,12 +12,14 @@ namespace {
 
 class Calculator {
 public:
-    Calculator(std::FILE* in, std::FILE* out) : in_(in), out_(out), terminal_(in, out) {}
+    Calculator(std::FILE* in, std::FILE* out)
+        : out_(out), terminal_(in, out), input_(in, out, terminal_.interactive()) {}
 
     int run() {
         terminal_.setUp();
         while (askAndEvaluate() && pauseForEnter()) {
         }
+        if (terminal_.interactive()) show("\n");  // the shell's prompt on a line of its own
         terminal_.restore();
         return 0;
     }
@@ -29,7 +31,7 @@ private:
         terminal_.discardPendingInput();
         terminal_.clearScreen();
         show(kLanguage.prompt);
-        switch (readLine(in_, arith_, kMaxLine)) {
+        switch (input_.expression(arith_)) {
             case ReadStatus::end: return false;
             case ReadStatus::tooLong: std::fprintf(out_, kLanguage.lineTooLong, kMaxLine); break;
             case ReadStatus::line: {
@@ -45,7 +47,7 @@ private:
     // Shows the pause text and consumes one line, whatever it holds; false at end of input.
     bool pauseForEnter() {
         show(kLanguage.pause);
-        return readLine(in_, pause_, 0) != ReadStatus::end;
+        return input_.pauseLine() != ReadStatus::end;
     }
 
     void show(const char* text) {
@@ -53,11 +55,10 @@ private:
         std::fflush(out_);
     }
 
-    std::FILE* in_;
     std::FILE* out_;
     Terminal terminal_;
+    LineInput input_;
     std::string arith_;
-    std::string pause_;
     double prev_ = 0.0;
 };
 

@@ -16,6 +16,8 @@ public:
 
     // A terminal, and on POSIX one whose TERM is set and not "dumb".
     bool smart() const { return smart_; }
+    // A person typing at a smart terminal: lines are worth editing.
+    bool interactive() const { return smart_ && inputIsTerminal_; }
 
     void setUp();                // title, colours, size; restored at exit and on a signal
     void clearScreen();          // the visible screen only: the scrollback stays

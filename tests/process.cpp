@@ -137,6 +137,12 @@ void PtySession::type(const std::string& keys) {
     }
 }
 
+bool PtySession::canonicalEcho() const {
+    termios modes{};
+    if (::tcgetattr(master_, &modes) != 0) return false;
+    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
+}
+
 int PtySession::waitExit() {
     while (readSome(std::chrono::seconds(10))) {
     }

@@ -34,6 +34,7 @@ public:
     void type(const std::string& keys);
     int waitExit();  // reads what is left, returns the status as runPiped does
     const std::string& output() const { return output_; }  // everything read so far
+    bool canonicalEcho() const;  // the terminal in its ordinary line mode, with echo
 
 private:
     bool readSome(std::chrono::milliseconds timeout);

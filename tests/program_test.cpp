@@ -130,7 +130,29 @@ TEST(ConsoleTerminal, SetsUpClearsAndShowsSixLines) {
     ASSERT_TRUE(session.waitFor("\x1b[2JEnter arithmetic data:\r\n"));
     session.type("\x04");  // Ctrl-D at the prompt
     EXPECT_EQ(session.waitExit(), 0);
-    EXPECT_NE(session.output().rfind("\x1b[0m"), std::string::npos);
+    const std::string out = session.output();
+    // A fresh line, the colours reset, the title popped and the window size put back.
+    EXPECT_TRUE(out.ends_with("\r\n\x1b[0m\x1b[23;0t\x1b[8;24;80t")) << out;
+    EXPECT_TRUE(session.canonicalEcho());
+}
+
+TEST(ConsoleTerminal, ArrowKeysEditAndUpBringsBackTheLastExpression) {
+    if (!TVX_LINE_EDITING) GTEST_SKIP() << "built without libedit";
+    PtySession session(kEnglish);
+    ASSERT_TRUE(session.waitFor("Enter arithmetic data:\r\n"));
+    session.type("2+4\x1b[D\x7f*\r");  // left arrow, backspace over "+", then "*"
+    ASSERT_TRUE(session.waitFor("=8\r\n"));
+    ASSERT_TRUE(session.waitFor("continue...\r\n"));
+    session.type("77\r");  // pause lines stay out of the history
+    ASSERT_TRUE(session.waitFor("Enter arithmetic data:\r\n"));
+    session.type("\x1b[A\x1b[H1\r");  // up arrow, Home, a digit in front
+    ASSERT_TRUE(session.waitFor("=48\r\n"));  // 12*4
+    ASSERT_TRUE(session.waitFor("continue...\r\n"));
+    session.type("\r");
+    ASSERT_TRUE(session.waitFor("Enter arithmetic data:\r\n"));
+    session.type("\x04");
+    EXPECT_EQ(session.waitExit(), 0);
+    EXPECT_TRUE(session.canonicalEcho());
 }
 
 TEST(ConsoleTerminal, InterruptResetsTheColours) {
@@ -140,6 +162,7 @@ TEST(ConsoleTerminal, InterruptResetsTheColours) {
     EXPECT_EQ(session.waitExit(), 128 + 2);
     const std::string out = session.output();
     EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[36;47m"));
+    EXPECT_TRUE(session.canonicalEcho());
 }
 
 TEST(ConsoleTerminal, DumbTerminalGetsNoControlSequences) {
