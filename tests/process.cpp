@@ -10,16 +10,31 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace tvxtest {
 namespace {
 
-std::vector<char*> argvOf(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+// The command line: TVX_TEST_WRAPPER (such as a valgrind command), then the
+// program and its arguments.
+std::vector<std::string> commandOf(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> command;
+    if (const char* wrapper = std::getenv("TVX_TEST_WRAPPER")) {
+        std::istringstream words(wrapper);
+        for (std::string word; words >> word;) command.push_back(word);
+    }
+    command.push_back(program);
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
+[[noreturn]] void exec(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    return argv;
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
 }
 
 int statusOf(int raw) {
@@ -41,15 +56,14 @@ Finished runPiped(const std::string& program, const std::vector<std::string>& ar
                   const std::string& input) {
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
-    std::vector<char*> argv = argvOf(program, args);
+    const std::vector<std::string> command = commandOf(program, args);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        exec(command);
     }
     ::close(in[0]);
     ::close(out[1]);
@@ -86,13 +100,12 @@ PtySession::PtySession(const std::string& program, const char* term) {
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
+    const std::vector<std::string> command = commandOf(program, {});
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty");
     if (pid_ == 0) {
         ::setenv("TERM", term, 1);
-        std::vector<char*> argv = argvOf(program, {});
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        exec(command);
     }
 }
 
@@ -135,6 +148,16 @@ void PtySession::type(const std::string& keys) {
         if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }
+}
+
+bool PtySession::waitForLineEditor(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        termios modes{};
+        if (::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) return true;
+        readSome(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 bool PtySession::canonicalEcho() const {

@@ -32,6 +32,9 @@ public:
     // false on timeout or end of output.
     bool waitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     void type(const std::string& keys);
+    // Waits until the program's line editor has the terminal (no line mode), so
+    // that keys typed next reach the editor and not the terminal's line discipline.
+    bool waitForLineEditor(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     int waitExit();  // reads what is left, returns the status as runPiped does
     const std::string& output() const { return output_; }  // everything read so far
     bool canonicalEcho() const;  // the terminal in its ordinary line mode, with echo

@@ -108,6 +108,13 @@ TEST(Batch, HelpVersionAndUnknownOptions) {
     EXPECT_NE(bad.err.find("unrecognized option '--frobnicate'"), std::string::npos);
 }
 
+// Waits for the prompt text, then for the program to be reading keys.
+::testing::AssertionResult ready(PtySession& session, const std::string& text) {
+    if (!session.waitFor(text)) return ::testing::AssertionFailure() << "no \"" << text << '"';
+    if (TVX_LINE_EDITING && !session.waitForLineEditor()) return ::testing::AssertionFailure() << "no editor";
+    return ::testing::AssertionSuccess();
+}
+
 // What the terminal is sent from the last clear on: the screen as the user sees it.
 std::string screenAfterLastClear(const std::string& output) {
     const std::size_t clear = output.rfind("\x1b[2J");
@@ -116,18 +123,18 @@ std::string screenAfterLastClear(const std::string& output) {
 
 TEST(ConsoleTerminal, SetsUpClearsAndShowsSixLines) {
     PtySession session(kEnglish);
-    ASSERT_TRUE(session.waitFor("Enter arithmetic data:\r\n"));
+    ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
     const std::string start = session.output();
     EXPECT_NE(start.find("\x1b]0;Tolvanex v1.3\x07"), std::string::npos);
     EXPECT_NE(start.find("\x1b[36;47m"), std::string::npos);
     EXPECT_NE(start.find("\x1b[8;7;70t"), std::string::npos);
     EXPECT_NE(start.find("\x1b[H\x1b[2J"), std::string::npos);
     session.type("2+3\r");
-    ASSERT_TRUE(session.waitFor("continue...\r\n"));
+    ASSERT_TRUE(ready(session, "continue...\r\n"));
     EXPECT_EQ(screenAfterLastClear(session.output()),
               "Enter arithmetic data:\r\n2+3\r\n=5\r\n\r\nPress \"Enter\" key to continue...\r\n");
     session.type("\r");
-    ASSERT_TRUE(session.waitFor("\x1b[2JEnter arithmetic data:\r\n"));
+    ASSERT_TRUE(ready(session, "\x1b[2JEnter arithmetic data:\r\n"));
     session.type("\x04");  // Ctrl-D at the prompt
     EXPECT_EQ(session.waitExit(), 0);
     const std::string out = session.output();
@@ -139,17 +146,17 @@ TEST(ConsoleTerminal, SetsUpClearsAndShowsSixLines) {
 TEST(ConsoleTerminal, ArrowKeysEditAndUpBringsBackTheLastExpression) {
     if (!TVX_LINE_EDITING) GTEST_SKIP() << "built without libedit";
     PtySession session(kEnglish);
-    ASSERT_TRUE(session.waitFor("Enter arithmetic data:\r\n"));
+    ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
     session.type("2+4\x1b[D\x7f*\r");  // left arrow, backspace over "+", then "*"
     ASSERT_TRUE(session.waitFor("=8\r\n"));
-    ASSERT_TRUE(session.waitFor("continue...\r\n"));
+    ASSERT_TRUE(ready(session, "continue...\r\n"));
     session.type("77\r");  // pause lines stay out of the history
-    ASSERT_TRUE(session.waitFor("Enter arithmetic data:\r\n"));
+    ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
     session.type("\x1b[A\x1b[H1\r");  // up arrow, Home, a digit in front
     ASSERT_TRUE(session.waitFor("=48\r\n"));  // 12*4
-    ASSERT_TRUE(session.waitFor("continue...\r\n"));
+    ASSERT_TRUE(ready(session, "continue...\r\n"));
     session.type("\r");
-    ASSERT_TRUE(session.waitFor("Enter arithmetic data:\r\n"));
+    ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
     session.type("\x04");
     EXPECT_EQ(session.waitExit(), 0);
     EXPECT_TRUE(session.canonicalEcho());
@@ -157,7 +164,7 @@ TEST(ConsoleTerminal, ArrowKeysEditAndUpBringsBackTheLastExpression) {
 
 TEST(ConsoleTerminal, InterruptResetsTheColours) {
     PtySession session(kPortuguese);
-    ASSERT_TRUE(session.waitFor("Introduza dados aritmeticos:\r\n"));
+    ASSERT_TRUE(ready(session, "Introduza dados aritmeticos:\r\n"));
     session.type("\x03");  // Ctrl-C
     EXPECT_EQ(session.waitExit(), 128 + 2);
     const std::string out = session.output();
