@@ -15,7 +15,7 @@ namespace {
 std::vector<std::filesystem::path> inputsIn(const char* folder) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() != ".md") files.push_back(entry.path());
     }
     return files;
 }
