@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "evaluator.h"
@@ -15,28 +17,43 @@
 
 namespace {
 
+// Bit for bit, except that any two not-a-numbers agree: the sign of a NaN that
+// arithmetic makes depends on the order in which the compiler takes operands.
+::testing::AssertionResult sameResult(double a, double b) {
+    if (std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) || (std::isnan(a) && std::isnan(b)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a << " != " << b;
+}
+
 void expectSame(const std::string& line, double prev) {
     std::string fast = line, slow = line;
     const double a = tvx::evalArith(fast, prev);
     const double b = ref::evalArith(slow, prev);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(b)) << '"' << line << '"';
+    EXPECT_TRUE(sameResult(a, b)) << '"' << line << '"';
     EXPECT_EQ(fast, slow) << '"' << line << '"';
     std::string flatFast = line, flatSlow = line;
     const double c = tvx::evalFlat(flatFast, prev);
     const double d = ref::evalFlat(flatSlow, prev);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(c), std::bit_cast<std::uint64_t>(d)) << "flat \"" << line << '"';
+    EXPECT_TRUE(sameResult(c, d)) << "flat \"" << line << '"';
     EXPECT_EQ(flatFast, flatSlow) << "flat \"" << line << '"';
 }
 
-TEST(Differential, CorpusLines) {
-    for (const auto& entry : std::filesystem::directory_iterator(TVX_FUZZ_DIR "/corpus")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) expectSame(line.substr(0, tvx::kMaxLine), -3);
+TEST(Differential, CorpusAndFindings) {
+    for (const char* folder : {TVX_FUZZ_DIR "/corpus", TVX_FUZZ_DIR "/findings"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            expectSame(bytes.substr(0, 400), 1.5);  // whole, as the differential fuzzer saw it
+            std::istringstream lines(bytes);
+            for (std::string line; std::getline(lines, line);) expectSame(line.substr(0, tvx::kMaxLine), -3);
+        }
     }
 }
 
 // Random lines over the characters that the rules name, with a few others.
+// Found by fuzzing: two power chains in one product run, with NaN operands.
+TEST(Differential, FoundByFuzzing) { expectSame("_*_^_1*(0*s^_6)^1*()", 1.5); }
+
 TEST(Differential, RandomLines) {
     const std::string alphabet = "0123456789.+-*/^^()()[]{}__xEBOHeeppiisrrctadlgqb =X,";
     std::mt19937 rng(20261220);

@@ -1,6 +1,7 @@
 // Differential fuzz entry: the evaluator and the plain reference must give the
 // same result bits and the same rewritten text for every line.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,8 +14,14 @@ namespace {
 // The reference is quadratic and worse; longer lines are left to fuzz_lines.
 constexpr std::size_t kLongestCompared = 400;
 
+// Bit for bit, except that any two not-a-numbers agree: the sign of a NaN that
+// arithmetic makes depends on the order in which the compiler takes operands.
+bool sameResult(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) || (std::isnan(a) && std::isnan(b));
+}
+
 void requireSame(double a, double b, const std::string& x, const std::string& y) {
-    if (std::bit_cast<std::uint64_t>(a) != std::bit_cast<std::uint64_t>(b) || x != y) std::abort();
+    if (!sameResult(a, b) || x != y) std::abort();
 }
 
 }  // namespace
