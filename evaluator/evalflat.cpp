@@ -1,8 +1,11 @@
 // Flat scanning: a bracket-free text is cut into operands at its operator
 // characters, each operand becomes a double, and the lists are reduced.
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "charset.h"
@@ -40,10 +43,20 @@ std::size_t decimalPrefix(std::string_view s) {
     return i;
 }
 
-// strtod of the leading number of `s`; 0.0 when it does not begin with one.
+// The leading number of `s` as strtod reads it; 0.0 when there is none.
+// std::from_chars rounds as strtod does and needs no copy of the text; where
+// it reports the number out of range (overflow, or underflow to zero), strtod
+// itself decides.
 double toNumber(std::string_view s) {
     const std::size_t n = decimalPrefix(s);
     if (n == 0) return 0.0;
+    std::size_t start = 0;
+    while (kSpaces(s[start])) ++start;
+    if (s[start] != '+' && s[start] != '-') {
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(s.data() + start, s.data() + n, value);
+        if (error == std::errc() && end == s.data() + n) return value;
+    }
     const std::string number(s.substr(0, n));
     return std::strtod(number.c_str(), nullptr);
 }
@@ -60,7 +73,10 @@ bool keywordValue(std::string_view t, double prev, double& value) {
     return true;
 }
 
-// One operand: the negative-marker form "_2" or the plain form.
+// One operand: the negative-marker form "_2" or the plain form. The conversion
+// reads the operand with ".0" appended; that never changes the number read,
+// since the ".0" is reached only when the operand's number runs to its end, and
+// then it adds a zero fraction or stops at a second "." or after an exponent.
 double convertOperand(std::string_view operand, double prev) {
     const bool negative = operand.starts_with('_') && !operand.starts_with("_res") &&
                           !(operand.size() > 1 && (operand[1] == 'e' || operand[1] == 'p'));
@@ -68,12 +84,12 @@ double convertOperand(std::string_view operand, double prev) {
     std::string_view keywordText = operand;
     if (negative) {
         keywordText = operand.substr(1);
-        std::string rest = std::string(keywordText) + ".0";
+        std::string_view rest = keywordText;
         // After a marker that no digit follows, only the part before the first "." counts.
-        if (!kDigits(rest[0])) rest.resize(rest.find('.'));
+        if (rest.empty() || !kDigits(rest[0])) rest = rest.substr(0, rest.find('.'));
         value = toNumber(rest) * -1.0;
     } else {
-        value = toNumber(std::string(operand) + ".0");
+        value = toNumber(operand);
     }
     keywordValue(keywordText, prev, value);
     return value;
@@ -100,8 +116,12 @@ double evalFlat(std::string& text, double prev) {
     if (text.empty() || text.back() != '=') text += '=';
     removeSquareBrackets(text);
 
-    std::vector<double> values;
-    std::vector<char> ops;
+    // The lists are kept from call to call; evalFlat never runs inside itself.
+    thread_local std::vector<double> values;
+    thread_local std::vector<char> ops;
+    thread_local std::vector<int> sig;
+    values.clear();
+    ops.clear();
     std::size_t start = 0;  // first character of the current operand
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (kLetterMinus(text[i]) && i + 1 < text.size() && text[i + 1] == '-') {
@@ -115,7 +135,7 @@ double evalFlat(std::string& text, double prev) {
     const std::size_t count = ops.size();
     values.push_back(0.0);
     ops.push_back('\0');
-    std::vector<int> sig(values.size(), kSignUnknown);
+    sig.assign(values.size(), kSignUnknown);
     return reduceOps({values, ops, sig}, count);
 }
 

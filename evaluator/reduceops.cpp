@@ -2,7 +2,6 @@
 // runs of products and quotients, then the left-to-right fold.
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "evaluator.h"
 
@@ -26,9 +25,12 @@ int baseFlag(OpLists& l, std::size_t k) {
     return l.sig[k];
 }
 
-// Evaluates every power chain into its first value. Marks each emptied "^"
-// in `inChain` so that the product pass can tell it from an input "+".
-void powerPass(OpLists& l, std::size_t count, std::vector<bool>& inChain) {
+// An emptied "^" until the product pass has passed it, so that the product
+// pass can tell it from a "+" of the input; it then becomes "+".
+constexpr char kChained = '\x01';
+
+// Evaluates every power chain into its first value.
+void powerPass(OpLists& l, std::size_t count) {
     std::size_t i = 0;
     while (i < count) {
         if (l.ops[i] != '^') {
@@ -44,23 +46,23 @@ void powerPass(OpLists& l, std::size_t count, std::vector<bool>& inChain) {
             acc = signedPow(l.values[k], acc, baseFlag(l, k));
         }
         l.values[i] = acc;
-        for (std::size_t k = i; k <= last; ++k) {
-            l.ops[k] = '+';
-            inChain[k] = true;
-        }
+        for (std::size_t k = i; k <= last; ++k) l.ops[k] = kChained;
         i = last + 1;
     }
 }
 
 // Folds every run of "*" and "/" into its left operand; a power chain counts
 // as one operand, its result standing in its first value.
-void productPass(OpLists& l, std::size_t count, const std::vector<bool>& inChain) {
+void productPass(OpLists& l, std::size_t count) {
     std::size_t chainStart = 0;  // first value of the chain holding value j
     bool inRun = false;
     std::size_t runLeft = 0;
     for (std::size_t j = 0; j < count; ++j) {
-        if (inChain[j]) continue;
         const char op = l.ops[j];
+        if (op == kChained) {
+            l.ops[j] = '+';
+            continue;
+        }
         if (op == '*' || op == '/') {
             if (!inRun) runLeft = chainStart;
             inRun = true;
@@ -100,9 +102,8 @@ double signedPow(double base, double exponent, int flag) {
 
 double reduceOps(OpLists lists, std::size_t count) {
     lists.ops[count] = '=';
-    std::vector<bool> inChain(count + 1, false);
-    powerPass(lists, count, inChain);
-    productPass(lists, count, inChain);
+    powerPass(lists, count);
+    productPass(lists, count);
     return fold(lists, count);
 }
 

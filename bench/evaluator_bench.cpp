@@ -1,0 +1,106 @@
+// Evaluation time of typical lines, of every worst-case family at several
+// lengths, and of the evaluator's parts on their own.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "evaluator.h"
+
+namespace {
+
+// A text of about `length` characters: `unit` repeated between `head` and `tail`.
+std::string repeated(const std::string& unit, std::size_t length, const std::string& tail = "") {
+    std::string text;
+    while (text.size() + unit.size() + tail.size() <= length) text += unit;
+    return text + tail;
+}
+
+std::string nested(const std::string& open, const std::string& inner, std::size_t length) {
+    const std::size_t depth = (length - inner.size()) / (open.size() + 1);
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += open;
+    return text + inner + std::string(depth, ')');
+}
+
+void evaluate(benchmark::State& state, const std::string& line) {
+    std::string text;
+    for (auto _ : state) {
+        text = line;
+        benchmark::DoNotOptimize(tvx::evalArith(text, 6.0));
+    }
+    state.counters["chars"] = static_cast<double>(line.size());
+}
+
+void BM_Typical(benchmark::State& state, const char* line) { evaluate(state, line); }
+BENCHMARK_CAPTURE(BM_Typical, overview, "2(1+2)^2-res/4");
+BENCHMARK_CAPTURE(BM_Typical, sum, "12.5+7*3-4/2");
+BENCHMARK_CAPTURE(BM_Typical, brackets, "[3.5+2(4-1)]^2/{7-res}");
+BENCHMARK_CAPTURE(BM_Typical, names, "sin(30)*2pi+rad(3)^_2");
+BENCHMARK_CAPTURE(BM_Typical, forty, "((1.25E3-17)*3.5+[8/3]^2)/(2pi-e)+res*_4");
+
+using Family = std::string (*)(std::size_t);
+
+const std::vector<std::pair<const char*, Family>> kFamilies = {
+    {"growth_marker_groups", [](std::size_t n) { return repeated("_(", n - 1, "_"); }},
+    {"growth_products", [](std::size_t n) { return repeated("2e", n); }},
+    {"nesting", [](std::size_t n) { return nested("(", "7", n); }},
+    {"nesting_markers", [](std::size_t n) { return nested("_(", "2", n); }},
+    {"groups_side_by_side", [](std::size_t n) { return repeated("(1)", n); }},
+    {"names", [](std::size_t n) { return repeated("sin(1)", n); }},
+    {"flat_sum", [](std::size_t n) { return repeated("1+", n - 1, "1"); }},
+    {"power_run", [](std::size_t n) { return repeated("1^", n - 1, "1"); }},
+    {"unbalanced_closers", [](std::size_t n) { return repeated("()", n / 2) + repeated(")", n / 2); }},
+};
+
+void registerFamilies() {
+    for (const auto& [name, make] : kFamilies) {
+        for (const std::size_t length : {250, 500, 1000, 1999}) {
+            const std::string line = make(length);
+            benchmark::RegisterBenchmark((std::string("BM_Family/") + name + "/" + std::to_string(length)).c_str(),
+                                         [line](benchmark::State& state) { evaluate(state, line); });
+        }
+    }
+}
+
+void BM_EvalFlat(benchmark::State& state) {
+    std::string text;
+    for (auto _ : state) {
+        text = "12.5+7*3-4/2^2";
+        benchmark::DoNotOptimize(tvx::evalFlat(text, 6.0));
+    }
+}
+BENCHMARK(BM_EvalFlat);
+
+void BM_NormArith(benchmark::State& state) {
+    std::string text;
+    for (auto _ : state) {
+        text = "2(1+2)^2-res/4";
+        tvx::normArith(text);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_NormArith);
+
+void BM_ReduceOps(benchmark::State& state) {
+    std::vector<double> values(7);
+    std::vector<char> ops(7);
+    std::vector<int> sig(7);
+    for (auto _ : state) {
+        values = {2, 3, 2, 6, 4, 0, 0};
+        ops = {'*', '^', '-', '/', '+', '\0', '\0'};
+        sig = {-1, 1, -1, -1, -1, 1, -1};
+        benchmark::DoNotOptimize(tvx::reduceOps({values, ops, sig}, 5));
+    }
+}
+BENCHMARK(BM_ReduceOps);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerFamilies();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
