@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "levels.h"
+#include "material.h"
 
 namespace tvx {
 
 struct CallStorage {
-    Levels levels;
+    Material material;  // used by calls that normalise and label a text of their own
     std::vector<double> triArith;  // values
     std::vector<char> arTrig;      // operators
     std::vector<int> sig;          // sign-origin flags

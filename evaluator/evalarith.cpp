@@ -1,12 +1,15 @@
 // The evaluator's entry: normalise, label the brackets with level numbers, walk
 // the text into groups, names and operand texts, and reduce what the walk found.
+//
+// A group whose text holds brackets is evaluated by a nested call on a copy of
+// its text, which normalises and labels it again. Where that provably changes
+// nothing (see Material::nestsUnchanged), the nested call walks the group in
+// place instead, reading the enclosing text and its labels.
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "callstorage.h"
 #include "charset.h"
@@ -15,7 +18,7 @@
 namespace tvx {
 namespace {
 
-char charAt(std::string_view t, std::size_t i) { return i < t.size() ? t[i] : '\0'; }
+constexpr std::string_view kSuffix = "+(0)";
 
 constexpr CharSet kNameStarts("qsctadlg");
 constexpr CharSet kMarkedNameStarts("gsctaldr");
@@ -23,32 +26,64 @@ constexpr CharSet kOperators("+-*/^");
 constexpr CharSet kLetterMinus("EOBH");
 constexpr CharSet kGA("ga");
 
+std::optional<double> evalText(std::string& text, double prev);
+
+// The text a call walks: `length` characters of a labelled, normalised text
+// from `begin` on, followed by the appended group "+(0)". A text that was
+// normalised itself is its own characters and then the "+(0)" it ends with.
+class WalkText {
+public:
+    WalkText(const Material& m, std::size_t begin, std::size_t length)
+        : m_(m), begin_(begin), length_(length) {}
+
+    std::size_t size() const { return length_ + kSuffix.size(); }
+    char operator[](std::size_t i) const {
+        if (i < length_) return m_.text[begin_ + i];
+        return i < size() ? kSuffix[i - length_] : '\0';
+    }
+    bool isGroup(std::size_t i) const {
+        return i < length_ ? m_.levels.level(begin_ + i) > 0 : (*this)[i] == '(' || (*this)[i] == ')';
+    }
+    // The end of the group that starts at i, or kNoEnd.
+    int groupEnd(std::size_t i) const {
+        if (i >= length_) return i == length_ + 1 ? static_cast<int>(size() - 1) : kNoEnd;
+        const int next = m_.levels.next(begin_ + i);
+        if (next == kNoEnd || static_cast<std::size_t>(next) >= begin_ + length_) return kNoEnd;
+        return next - static_cast<int>(begin_);
+    }
+    // Characters i..j-1, all of them before the appended group.
+    std::string_view part(std::size_t i, std::size_t j) const { return m_.text.substr(begin_ + i, j - i); }
+    bool isAppendedGroup(std::size_t i) const { return i == length_ + 1; }
+    const Material& material() const { return m_; }
+    std::size_t begin() const { return begin_; }
+
+private:
+    const Material& m_;
+    std::size_t begin_;
+    std::size_t length_;
+};
+
 // Names are letter runs before a group that the walk passes over (sin, rad, ...).
-bool startsName(std::string_view t, std::size_t w) {
+bool startsName(const WalkText& t, std::size_t w) {
     const char c = t[w];
     if (kNameStarts(c)) return true;
-    if (c == 'r') {
-        return (charAt(t, w + 1) == 'a' && charAt(t, w + 2) == 'd') ||
-               (charAt(t, w + 3) == 't' && !kGA(charAt(t, w + 4)));
-    }
-    return c == '_' && kMarkedNameStarts(charAt(t, w + 1));
+    if (c == 'r') return (t[w + 1] == 'a' && t[w + 2] == 'd') || (t[w + 3] == 't' && !kGA(t[w + 4]));
+    return c == '_' && kMarkedNameStarts(t[w + 1]);
 }
 
 // The "(" that ends a name starting at w; a "b ... b" stretch belongs to the name.
-std::optional<std::size_t> nameEnd(std::string_view t, std::size_t w) {
+std::optional<std::size_t> nameEnd(const WalkText& t, std::size_t w) {
+    bool inStretch = false;
     for (std::size_t j = w; j < t.size(); ++j) {
-        if (t[j] == '(') return j;
-        if (t[j] == 'b') {
-            j = t.find('b', j + 1);
-            if (j == std::string_view::npos) return std::nullopt;
-        }
+        if (t[j] == 'b') inStretch = !inStretch;
+        else if (t[j] == '(' && !inStretch) return j;
     }
     return std::nullopt;
 }
 
 // The operator that ends the operand text starting at w; a "-" directly after
 // an "E", "O", "B" or "H" of the operand belongs to it.
-std::size_t operandEnd(std::string_view t, std::size_t w) {
+std::size_t operandEnd(const WalkText& t, std::size_t w) {
     std::size_t j = w;
     for (; j < t.size(); ++j) {
         if (!kOperators(t[j])) continue;
@@ -58,16 +93,12 @@ std::size_t operandEnd(std::string_view t, std::size_t w) {
     return j;
 }
 
-std::optional<double> evalChecked(std::string& text, double prev);
+std::optional<double> evalInPlace(const Material& m, std::size_t begin, std::size_t length, double prev);
 
-bool holdsBrackets(std::string_view t) {
-    return std::memchr(t.data(), '(', t.size()) != nullptr || std::memchr(t.data(), ')', t.size()) != nullptr;
-}
-
-// Appends the walk's values and operators to the call's lists.
+// Appends the walk's values and operators to the call's lists, then reduces them.
 class Walk {
 public:
-    Walk(std::string_view text, CallStorage& call, double prev) : text_(text), call_(call), prev_(prev) {
+    Walk(const WalkText& text, CallStorage& call, double prev) : text_(text), call_(call), prev_(prev) {
         call_.triArith.clear();
         call_.arTrig.clear();
         call_.sig.clear();
@@ -78,7 +109,7 @@ public:
         std::size_t w = 0;
         while (w < text_.size()) {
             std::optional<std::size_t> next;
-            if (call_.levels.level(w) > 0) next = group(w);
+            if (text_.isGroup(w)) next = group(w);
             else if (startsName(text_, w)) next = nameEnd(text_, w);
             else next = operand(w);
             if (!next) return std::nullopt;
@@ -95,17 +126,29 @@ private:
 
     // A group: its value, flagged as a group's. Goes on after its ")", or ends.
     std::optional<std::size_t> group(std::size_t w) {
-        const int close = call_.levels.next(w);
+        const int close = text_.groupEnd(w);
         if (close == kNoEnd) return std::nullopt;
         const auto end = static_cast<std::size_t>(close);
-        const std::string_view inner = text_.substr(w + 1, end - w - 1);
-        call_.pas.assign(inner);
-        const std::optional<double> value =
-            holdsBrackets(inner) ? evalChecked(call_.pas, prev_) : evalFlat(call_.pas, prev_);
+        const std::optional<double> value = groupValue(w, end);
         if (!value) return std::nullopt;
         addValue(*value, kSignWhole);
         afterGroup_ = true;
         return end + 1;  // past the last character, the walk ends
+    }
+
+    std::optional<double> groupValue(std::size_t open, std::size_t close) {
+        if (text_.isAppendedGroup(open)) {
+            std::string zero(1, '0');
+            return evalFlat(zero, prev_);
+        }
+        const Material& m = text_.material();
+        const std::size_t begin = text_.begin() + open + 1, end = text_.begin() + close;
+        const bool nested = m.holdsBrackets(begin, end);
+        if (nested && text_[open] == '(' && m.nestsUnchanged(begin - 1, end)) {
+            return evalInPlace(m, begin, end - begin, prev_);
+        }
+        call_.pas.assign(text_.part(open + 1, close));
+        return nested ? evalText(call_.pas, prev_) : evalFlat(call_.pas, prev_);
     }
 
     // An operand text and the operator that ends it.
@@ -114,7 +157,7 @@ private:
         if (op == text_.size()) return op;  // unreachable: the text ends with a group
         call_.arTrig.push_back(text_[op]);
         if (op > w) {
-            flatText_.assign(text_.substr(w, op - w));
+            flatText_.assign(text_.part(w, op));
             addValue(evalFlat(flatText_, prev_), kSignUnknown);
         } else if (!afterGroup_) {
             addValue(0.0, kSignUnknown);  // at the start or after an operator
@@ -132,24 +175,32 @@ private:
         return reduceOps({call_.triArith, call_.arTrig, call_.sig}, opCount);
     }
 
-    std::string_view text_;
+    const WalkText& text_;
     CallStorage& call_;
     double prev_;
     bool afterGroup_ = false;
     std::string flatText_;
 };
 
-std::optional<double> evalChecked(std::string& text, double prev) {
+// A nested call on a group whose normalisation and labels would come out as
+// the enclosing text already has them: it walks that text in place.
+std::optional<double> evalInPlace(const Material& m, std::size_t begin, std::size_t length, double prev) {
+    StorageLease call;
+    return Walk(WalkText(m, begin, length), *call, prev).run();
+}
+
+std::optional<double> evalText(std::string& text, double prev) {
     normArith(text);
     StorageLease call;
-    if (!call->levels.label(text)) return std::nullopt;
-    return Walk(text, *call, prev).run();
+    Material& m = call->material;
+    if (!m.label(text)) return std::nullopt;
+    return Walk(WalkText(m, 0, text.size() - kSuffix.size()), *call, prev).run();
 }
 
 }  // namespace
 
 double evalArith(std::string& text, double prev) {
-    return evalChecked(text, prev).value_or(std::numeric_limits<double>::quiet_NaN());
+    return evalText(text, prev).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 }  // namespace tvx

@@ -9,6 +9,7 @@
 
 #include "charset.h"
 #include "evaluator.h"
+#include "normarith.h"
 
 namespace tvx {
 namespace {
@@ -177,6 +178,8 @@ void runPass(std::string& text, const Pass& pass, std::uint8_t bit) {
 }
 
 }  // namespace
+
+bool pairMayInsert(char a, char b) { return passesOfPair(a, b) != 0; }
 
 void normArith(std::string& text) {
     text.resize(std::strlen(text.c_str()));  // the text ends at its first NUL
