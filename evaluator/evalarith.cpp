@@ -157,13 +157,20 @@ private:
         if (op == text_.size()) return op;  // unreachable: the text ends with a group
         call_.arTrig.push_back(text_[op]);
         if (op > w) {
-            flatText_.assign(text_.part(w, op));
-            addValue(evalFlat(flatText_, prev_), kSignUnknown);
+            addValue(operandValue(text_.part(w, op)), kSignUnknown);
         } else if (!afterGroup_) {
             addValue(0.0, kSignUnknown);  // at the start or after an operator
         }
         afterGroup_ = false;
         return op + 1;
+    }
+
+    // evalFlat of an operand text. One without "=" or "-" is a single operand
+    // for evalFlat too, whose value its reduction returns unchanged.
+    double operandValue(std::string_view operand) {
+        if (operand.find_first_of("=-") == std::string_view::npos) return flatOperandValue(operand, prev_);
+        flatText_.assign(operand);
+        return evalFlat(flatText_, prev_);
     }
 
     double reduce() {

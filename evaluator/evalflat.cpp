@@ -1,6 +1,7 @@
 // Flat scanning: a bracket-free text is cut into operands at its operator
 // characters, each operand becomes a double, and the lists are reduced.
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -48,6 +49,14 @@ std::size_t decimalPrefix(std::string_view s) {
 // it reports the number out of range (overflow, or underflow to zero), strtod
 // itself decides.
 double toNumber(std::string_view s) {
+    // Up to 15 digits alone: an integer that a double holds exactly.
+    std::size_t digits = 0;
+    std::uint64_t whole = 0;
+    while (digits < s.size() && digits < 16 && kDigits(s[digits])) whole = whole * 10 + (s[digits++] - '0');
+    if (digits > 0 && digits < 16 && (digits == s.size() || !(kDigits(s[digits]) || s[digits] == '.' ||
+                                                            s[digits] == 'e' || s[digits] == 'E'))) {
+        return static_cast<double>(whole);
+    }
     const std::size_t n = decimalPrefix(s);
     if (n == 0) return 0.0;
     std::size_t start = 0;
@@ -110,6 +119,8 @@ void removeSquareBrackets(std::string& text) {
 }
 
 }  // namespace
+
+double flatOperandValue(std::string_view operand, double prev) { return convertOperand(operand, prev); }
 
 double evalFlat(std::string& text, double prev) {
     text.resize(std::strlen(text.c_str()));  // the text ends at its first NUL

@@ -25,18 +25,24 @@ bool Material::label(std::string_view normalised) {
     lowest_.clear();
     if (!levels.label(text)) return false;
     const std::size_t n = text.size();
-    bracketsBefore_.assign(n + 1, 0);
-    insertionsBefore_.assign(n + 1, 0);
+    bracketsBefore_.resize(n + 1);
+    bracketsBefore_[0] = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const bool bracket = text[i] == '(' || text[i] == ')';
-        const bool insertion = i + 1 < n && pairMayInsert(text[i], text[i + 1]);
-        bracketsBefore_[i + 1] = bracketsBefore_[i] + (bracket ? 1 : 0);
-        insertionsBefore_[i + 1] = insertionsBefore_[i] + (insertion ? 1 : 0);
+        bracketsBefore_[i + 1] = bracketsBefore_[i] + (text[i] == '(' || text[i] == ')' ? 1 : 0);
     }
+    insertionsBefore_.clear();
     return true;
 }
 
 bool Material::nestsUnchanged(std::size_t open, std::size_t close) const {
+    if (insertionsBefore_.empty()) {
+        const std::size_t n = text.size();
+        insertionsBefore_.assign(n + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const bool insertion = i + 1 < n && pairMayInsert(text[i], text[i + 1]);
+            insertionsBefore_[i + 1] = insertionsBefore_[i] + (insertion ? 1 : 0);
+        }
+    }
     // Pairs (j, j + 1) with both characters in C: j from open + 1 to close - 2.
     if (close >= open + 3 && insertionsBefore_[close - 1] - insertionsBefore_[open + 1] > 0) return false;
     return lowestBracketLevel(open + 1, close) > levels.level(open);
@@ -44,22 +50,29 @@ bool Material::nestsUnchanged(std::size_t open, std::size_t close) const {
 
 int Material::lowestBracketLevel(std::size_t begin, std::size_t end) const {
     constexpr int kNone = std::numeric_limits<int>::max();
-    if (begin >= end) return kNone;
+    const auto levelAt = [&](std::size_t i) { return text[i] == '(' || text[i] == ')' ? levels.level(i) : kNone; };
+    constexpr std::size_t kScanned = 64;  // shorter ranges are read directly
+    if (end - begin <= kScanned) {
+        int lowest = kNone;
+        for (std::size_t i = begin; i < end; ++i) lowest = std::min(lowest, levelAt(i));
+        return lowest;
+    }
+    // Row k holds, for every i, the lowest level of positions i .. i + 2^k - 1.
+    const std::size_t n = text.size();
     if (lowest_.empty()) {
-        const std::size_t n = text.size();
-        lowest_.emplace_back(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            lowest_[0][i] = text[i] == '(' || text[i] == ')' ? levels.level(i) : kNone;
-        }
+        rowStart_.assign(1, 0);
+        for (std::size_t i = 0; i < n; ++i) lowest_.push_back(levelAt(i));
         for (std::size_t span = 1; 2 * span <= n; span *= 2) {
-            const std::vector<int>& below = lowest_.back();
-            std::vector<int> row(n - 2 * span + 1);
-            for (std::size_t i = 0; i < row.size(); ++i) row[i] = std::min(below[i], below[i + span]);
-            lowest_.push_back(std::move(row));
+            const std::size_t below = rowStart_.back();
+            rowStart_.push_back(lowest_.size());
+            for (std::size_t i = 0; i + 2 * span <= n; ++i) {
+                lowest_.push_back(std::min(lowest_[below + i], lowest_[below + i + span]));
+            }
         }
     }
     const auto k = static_cast<std::size_t>(std::bit_width(end - begin) - 1);
-    return std::min(lowest_[k][begin], lowest_[k][end - (std::size_t{1} << k)]);
+    const std::size_t row = rowStart_[k];
+    return std::min(lowest_[row + begin], lowest_[row + end - (std::size_t{1} << k)]);
 }
 
 }  // namespace tvx

@@ -32,9 +32,11 @@ private:
     int lowestBracketLevel(std::size_t begin, std::size_t end) const;
 
     std::vector<int> bracketsBefore_;    // per position: brackets before it
-    std::vector<int> insertionsBefore_;  // per position: pairs before it that may start an insertion
-    // Lowest bracket level over every run of 2^k positions, built when first asked.
-    mutable std::vector<std::vector<int>> lowest_;
+    // Built when first asked: per position, the pairs before it that may start
+    // an insertion; the lowest bracket level over every run of 2^k positions.
+    mutable std::vector<int> insertionsBefore_;
+    mutable std::vector<int> lowest_;    // the rows one after the other
+    mutable std::vector<std::size_t> rowStart_;
 };
 
 }  // namespace tvx

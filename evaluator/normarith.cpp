@@ -162,18 +162,23 @@ constexpr Pos kLookAhead = 3;
 // changes only positions >= p, and the condition at j reads no further than
 // j + 3, so every j < p - 3 still fails as it did in the scan that found the
 // match; the rescan's first match is at or after p - 3, and resuming there
-// gives the same text.
+// gives the same text. The scan steps over positions whose pair of neighbours
+// cannot start the condition, which is then false.
 void runPass(std::string& text, const Pass& pass, std::uint8_t bit) {
-    Pos i = 0;
-    while (static_cast<std::size_t>(i) < text.size()) {
-        Chars at(text);
-        if (!(passesOfPair(at(i + pass.pairStart), at(i + pass.pairStart + 1)) & bit) || !pass.holds(at, i)) {
-            ++i;
+    std::size_t pair = 0;  // the pair (pair, pair + 1) belongs to position pair - pairStart
+    while (pair + 1 < text.size()) {
+        if (!(passesOfPair(text[pair], text[pair + 1]) & bit)) {
+            ++pair;
+            continue;
+        }
+        const Pos i = static_cast<Pos>(pair) - pass.pairStart;
+        if (!pass.holds(Chars(text), i)) {
+            ++pair;
             continue;
         }
         const Pos place = i + pass.offset;
         text.insert(static_cast<std::size_t>(place), pass.inserted);
-        i = std::max<Pos>(0, place - kLookAhead);
+        pair = static_cast<std::size_t>(std::max<Pos>(0, place - kLookAhead + pass.pairStart));
     }
 }
 
