@@ -4,6 +4,11 @@
 #include <cstring>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "../evaluator/evaluator.h"
 #include "linereader.h"
 
@@ -58,6 +63,10 @@ int main(int argc, char** argv) {
     Options options;
     if (const int status = parseOptions(argc, argv, options); status >= 0) return status;
 
+#ifdef _WIN32
+    // Lines are split here, CR LF included; a Ctrl-Z in the input is no end of it.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     std::string line;
     double prev = 0.0;
     bool refused = false;

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder and checks what it holds: the
+# three programs run from it, and the manual pages render.
+#   tests/package/check-deb.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/tolvanex_*.deb)
+root=$(mktemp -d)
+dpkg-deb -x "$deb" "$root"
+dpkg-deb --field "$deb" Package Version Depends
+
+bin=$root/usr/bin
+[ "$("$bin/tolvanex-batch" --version)" = "tolvanex-batch (Tolvanex) 1.3" ]
+[ "$(printf '2x3\n' | "$bin/tolvanex-batch")" = "6" ]
+grep -qx '=18' <<<"$(printf '2(1+2)^2\n\n' | "$bin/tolvanex")"
+grep -qx 'Introduza dados aritmeticos:' <<<"$(printf 'res\n\n' | "$bin/tolvanex-pt")"
+for page in tolvanex tolvanex-batch; do
+  grep -q EXAMPLES <<<"$(MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1" 2>/dev/null)"
+done
+[ "$(cat "$root/usr/share/man/man1/tolvanex-pt.1")" = ".so man1/tolvanex.1" ]
+echo "package $(basename "$deb"): programs and manual pages check out"
