@@ -1,8 +1,11 @@
 // tolvanex-batch: the calculator's evaluator for scripts. One expression per
 // line on standard input, one result per line on standard output.
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -26,6 +29,14 @@ constexpr const char* kUsage =
     "\n"
     "A line longer than 1999 characters is refused with a message on standard\n"
     "error; the exit status is then 1.\n";
+
+// The result as printf's "%.17G" writes it: std::to_chars with the same
+// precision gives the same digits, in lower case, without printf's cost.
+std::string_view roundTrip(double value, char (&buffer)[64]) {
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17).ptr;
+    for (char* c = buffer; c != end; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    return {buffer, static_cast<std::size_t>(end - buffer)};
+}
 
 struct Options {
     bool showText = false;
@@ -80,11 +91,14 @@ int main(int argc, char** argv) {
             continue;
         }
         prev = options.flat ? tvx::evalFlat(line, prev) : tvx::evalArith(line, prev);
+        char buffer[64];
+        const std::string_view result = roundTrip(prev, buffer);
+        std::fwrite(result.data(), 1, result.size(), stdout);
         if (options.showText) {
-            std::printf("%.17G\t%s\n", prev, line.c_str());
-        } else {
-            std::printf("%.17G\n", prev);
+            std::putchar('\t');
+            std::fputs(line.c_str(), stdout);
         }
+        std::putchar('\n');
     }
     return refused ? 1 : 0;
 }

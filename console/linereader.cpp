@@ -1,12 +1,24 @@
 #include "linereader.h"
 
 namespace tvx {
+namespace {
+
+// One character; the stream is read by this thread alone.
+int nextChar(std::FILE* in) {
+#ifdef _WIN32
+    return _getc_nolock(in);
+#else
+    return getc_unlocked(in);
+#endif
+}
+
+}  // namespace
 
 ReadStatus readLine(std::FILE* in, std::string& line, std::size_t limit) {
     line.clear();
     std::size_t length = 0;  // every character before the LF, CR included
     int c = 0;
-    while ((c = std::getc(in)) != EOF && c != '\n') {
+    while ((c = nextChar(in)) != EOF && c != '\n') {
         // One character beyond the limit is kept: it may be the CR of a CR LF.
         if (line.size() <= limit) line.push_back(static_cast<char>(c));
         ++length;

@@ -6,6 +6,7 @@
 // nothing (see Material::nestsUnchanged), the nested call walks the group in
 // place instead, reading the enclosing text and its labels.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "callstorage.h"
 #include "charset.h"
 #include "evaluator.h"
+#include "plainarith.h"
 
 namespace tvx {
 namespace {
@@ -207,6 +209,11 @@ std::optional<double> evalText(std::string& text, double prev) {
 }  // namespace
 
 double evalArith(std::string& text, double prev) {
+    text.resize(std::strlen(text.c_str()));  // the text ends at its first NUL
+    if (const std::optional<double> plain = evalPlainArith(text)) {
+        text += kSuffix;  // all that normalising such a line does
+        return *plain;
+    }
     return evalText(text, prev).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 

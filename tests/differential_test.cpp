@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,6 +65,37 @@ TEST(Differential, RandomLines) {
         for (int k = length(rng); k > 0; --k) line += alphabet[pick(rng)];
         expectSame(line, n % 3 == 0 ? -2.5 : 7);
         if (HasFailure()) return;
+    }
+}
+
+// Plain arithmetic (numbers, + - * /, round brackets), which has a way of its own.
+std::string plainExpression(std::mt19937& rng, int depth) {
+    std::uniform_int_distribution<int> pick(0, 99);
+    auto number = [&] {
+        char n[16];
+        const int whole = pick(rng) < 5 ? 0 : pick(rng) * 37 % 1000;
+        if (pick(rng) < 40) std::snprintf(n, sizeof n, "%d.%d", whole, pick(rng));
+        else std::snprintf(n, sizeof n, "%d", whole);
+        return std::string(n);
+    };
+    if (depth > 4 || pick(rng) < 30) return number();
+    std::string text = plainExpression(rng, depth + 1);
+    text.push_back("+-*/"[pick(rng) % 4]);
+    text.append(plainExpression(rng, depth + 1));
+    if (pick(rng) < 40) text.insert(0, 1, '(').push_back(')');
+    return text;
+}
+
+TEST(Differential, PlainArithmetic) {
+    std::mt19937 rng(7);
+    for (int n = 0; n < 20000; ++n) {
+        expectSame(plainExpression(rng, 0), 0);
+        if (HasFailure()) return;
+    }
+    // Negative zeros, which only the zeros that the reduction adds make positive.
+    for (const char* line : {"(1-2)*0", "0*(1-2)", "((1-2)*0)", "(1-2)*0-0", "((1-2)*0)*1", "(0-0)*(1-2)",
+                             "(1-2)*0+(1-2)*0", "((1-2))*0*(1)", "0/(1-2)", "1/0-1/0", "(1/0)*0"}) {
+        expectSame(line, 0);
     }
 }
 

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Scripted use, side by side: tolvanex-batch, bc -l and a Python loop over
+eval on one generated corpus (numbers, + - * /, round brackets). Checks that
+all three agree and prints the time of each and the ratios; then start-up time
+and peak memory of the calculator next to bc's.
+
+    bench/compare.py [--build build] [--lines 100000] [--runs 3]
+"""
+import argparse
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PYTHON_LOOP = "import sys\nfor line in sys.stdin:\n    print(repr(float(eval(line))))\n"
+
+
+def expression(rng, depth=0):
+    """A random expression whose divisors are never zero."""
+    if depth > 3 or rng.random() < 0.3:
+        return number(rng)
+    left = expression(rng, depth + 1)
+    op = rng.choice("+-*/")
+    right = number(rng) if op == "/" else expression(rng, depth + 1)
+    text = f"{left}{op}{right}"
+    return f"({text})" if rng.random() < 0.4 else text
+
+
+def number(rng):
+    whole = rng.randint(1, 999)
+    return str(whole) if rng.random() < 0.6 else f"{whole}.{rng.randint(1, 999):03d}"
+
+
+def timed(command, corpus, runs):
+    """Median wall time of `runs` runs, and the output of the last one."""
+    times, out = [], b""
+    for _ in range(runs):
+        with open(corpus, "rb") as stdin:
+            start = time.perf_counter()
+            out = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE, check=True,
+                                 env=dict(os.environ, BC_LINE_LENGTH="0")).stdout
+            times.append(time.perf_counter() - start)
+    return statistics.median(times), out.decode().split()
+
+
+def startup(command, runs=30):
+    """Median wall time and largest peak memory (KiB) of a run on empty input."""
+    times, peak = [], 0
+    for _ in range(runs):
+        start = time.perf_counter()
+        child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        _, _, usage = os.wait4(child.pid, 0)
+        times.append(time.perf_counter() - start)
+        peak = max(peak, usage.ru_maxrss)
+    return statistics.median(times), peak
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--lines", type=int, default=100000)
+    parser.add_argument("--runs", type=int, default=3)
+    args = parser.parse_args()
+    batch = os.path.join(args.build, "tolvanex-batch")
+
+    rng = random.Random(20261220)
+    lines = [expression(rng) for _ in range(args.lines)]
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write("\n".join(lines) + "\n")
+        corpus = f.name
+    print(f"corpus: {len(lines)} lines, {sum(map(len, lines)) / len(lines):.1f} characters a line")
+
+    results = {
+        "tolvanex-batch": timed([batch], corpus, args.runs),
+        "bc -l": timed(["bc", "-l"], corpus, args.runs),
+        "python eval": timed([sys.executable, "-c", PYTHON_LOOP], corpus, args.runs),
+    }
+    ours = [float(v) for v in results["tolvanex-batch"][1]]
+    for name, (_, out) in results.items():
+        values = [float(v) for v in out]
+        if len(values) != len(ours):
+            sys.exit(f"{name}: {len(values)} results for {len(ours)} lines")
+        worst = max(abs(a - b) / max(abs(a), 1e-300) for a, b in zip(ours, values))
+        # bc works in decimal to 20 places, the others in binary doubles.
+        if worst > 1e-9:
+            sys.exit(f"{name} disagrees: relative difference {worst:.3g}")
+        print(f"{name:15} {results[name][0] * 1000:9.1f} ms  agrees to {worst:.1e}")
+    base = results["tolvanex-batch"][0]
+    for name in ("bc -l", "python eval"):
+        print(f"tolvanex-batch is {results[name][0] / base:.1f} times as fast as {name}")
+
+    for name, command in (("tolvanex", [os.path.join(args.build, "tolvanex")]), ("bc -l", ["bc", "-l"])):
+        seconds, peak = startup(command)
+        print(f"start-up {name:9} {seconds * 1000:6.2f} ms  peak memory {peak} KiB")
+    os.unlink(corpus)
+
+
+if __name__ == "__main__":
+    main()
