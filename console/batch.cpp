@@ -1,9 +1,9 @@
 // tolvanex-batch: the calculator's evaluator for scripts. One expression per
 // line on standard input, one result per line on standard output.
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -34,7 +34,9 @@ constexpr const char* kUsage =
 // precision gives the same digits, in lower case, without printf's cost.
 std::string_view roundTrip(double value, char (&buffer)[64]) {
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17).ptr;
-    for (char* c = buffer; c != end; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    for (char* c = buffer; c != end; ++c) {
+        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    }
     return {buffer, static_cast<std::size_t>(end - buffer)};
 }
 
@@ -78,11 +80,12 @@ int main(int argc, char** argv) {
     // Lines are split here, CR LF included; a Ctrl-Z in the input is no end of it.
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
+    std::ios::sync_with_stdio(false);  // std::cin then reads a buffer at a time
     std::string line;
     double prev = 0.0;
     bool refused = false;
     for (unsigned long number = 1;; ++number) {
-        const tvx::ReadStatus status = tvx::readLine(stdin, line, tvx::kMaxLine);
+        const tvx::ReadStatus status = tvx::readLine(std::cin, line, tvx::kMaxLine);
         if (status == tvx::ReadStatus::end) break;
         if (status == tvx::ReadStatus::tooLong) {
             std::fprintf(stderr, "tolvanex-batch: line %lu: line too long (at most %zu characters)\n",

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <istream>
 #include <string>
 
 namespace tvx {
@@ -16,5 +17,8 @@ enum class ReadStatus {
 // Reads one line from `in` into `line`. A line longer than `limit` characters is
 // read to its end but not stored, so no input can make the buffer grow without bound.
 ReadStatus readLine(std::FILE* in, std::string& line, std::size_t limit);
+
+// The same from a C++ stream, which reads its input a buffer at a time.
+ReadStatus readLine(std::istream& in, std::string& line, std::size_t limit);
 
 }  // namespace tvx

@@ -11,6 +11,12 @@ public:
         for (; *members != '\0'; ++members) in_[static_cast<unsigned char>(*members)] = true;
     }
     constexpr bool operator()(char c) const { return in_[static_cast<unsigned char>(c)]; }
+    // Every character but these, NUL included.
+    constexpr CharSet complement() const {
+        CharSet others = *this;
+        for (bool& member : others.in_) member = !member;
+        return others;
+    }
 
 private:
     std::array<bool, 256> in_{};  // NUL is never a member

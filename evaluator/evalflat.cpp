@@ -72,6 +72,7 @@ double toNumber(std::string_view s) {
 
 // A keyword at the start of the operand text replaces the converted value.
 bool keywordValue(std::string_view t, double prev, double& value) {
+    if (t.empty() || kDigits(t[0])) return false;
     if (t.starts_with("pi")) value = kPi;
     else if (t.starts_with("_pi")) value = -1.0 * kPi;
     else if (t.starts_with("e")) value = kE;

@@ -99,51 +99,46 @@ struct Pass {
     bool (*holds)(const Chars&, Pos);
     const char* inserted;
     Pos offset;  // 1: after position i, 0: before it
-    // Every condition needs a certain pair of neighbours: (t[i], t[i+1]), or
-    // (t[i-1], t[i]) for a pass whose pair starts one before i.
-    bool (*pairFits)(char, char);
+    // Every condition needs a certain pair of neighbours (a, b): (t[i], t[i+1]),
+    // or (t[i-1], t[i]) for a pass whose pair starts one before i; a must be
+    // in `first` and b in `second`.
+    CharSet first;
+    CharSet second;
     Pos pairStart;
 };
 
+constexpr char kDigitChars[] = "0123456789";
+
 constexpr Pass kPasses[] = {
-    {groupsSideBySide, "*", 1, [](char a, char b) { return a == ')' && b == '('; }, 0},
-    {implicitProduct, "*", 1,
-     [](char a, char b) {
-         return (kDigits(a) || a == 'i' || a == 'e' || a == ')') && (b == '(' || kNameLetters(b));
-     },
-     0},
-    {numberAfterGroup, "*", 0, [](char a, char b) { return a == ')' && kDigits(b); }, -1},
-    {numberAfterConstant, "*", 1,
-     [](char a, char b) { return (a == 'i' || a == 'e') && (kDigits(b) || b == 'p' || b == 'e'); }, 0},
-    {markerBeforeGroupOrRes, "1*", 1, [](char a, char b) { return a == '_' && (b == '(' || b == 'r'); }, 0},
-    {operandAfterRes, "*", 1, [](char a, char b) { return a == 'e' && b == 's'; }, -1},
-    {constantsSideBySide, "*", 1,
-     [](char a, char b) { return (a == 'e' || a == 'i') && (b == 'p' || b == 'e'); }, 0},
-    {markerAfterOperand, "*", 1,
-     [](char a, char b) {
-         return b == '_' && !kNoProductBeforeMarker(a);
-     },
-     0},
+    {groupsSideBySide, "*", 1, CharSet(")"), CharSet("("), 0},
+    {implicitProduct, "*", 1, CharSet("0123456789ie)"), CharSet("(asctlperdqg"), 0},
+    {numberAfterGroup, "*", 0, CharSet(")"), CharSet(kDigitChars), -1},
+    {numberAfterConstant, "*", 1, CharSet("ie"), CharSet("0123456789pe"), 0},
+    {markerBeforeGroupOrRes, "1*", 1, CharSet("_"), CharSet("(r"), 0},
+    {operandAfterRes, "*", 1, CharSet("e"), CharSet("s"), -1},
+    {constantsSideBySide, "*", 1, CharSet("ei"), CharSet("pe"), 0},
+    {markerAfterOperand, "*", 1, kNoProductBeforeMarker.complement(), CharSet("_"), 0},
 };
 constexpr int kPassCount = static_cast<int>(std::size(kPasses));
 
-// For every pair of characters, the passes whose condition that pair may start.
-const std::array<std::uint8_t, 65536> kPairPasses = [] {
-    std::array<std::uint8_t, 65536> table{};
-    for (int a = 0; a < 256; ++a) {
-        for (int b = 0; b < 256; ++b) {
-            for (int k = 0; k < kPassCount; ++k) {
-                if (kPasses[k].pairFits(static_cast<char>(a), static_cast<char>(b)))
-                    table[static_cast<std::size_t>(a * 256 + b)] |= static_cast<std::uint8_t>(1u << k);
-            }
+// For every character, the passes whose pair it may start, or end.
+using PassMasks = std::array<std::uint8_t, 256>;
+constexpr PassMasks passMasks(bool second) {
+    PassMasks masks{};
+    for (int c = 0; c < 256; ++c) {
+        for (int k = 0; k < kPassCount; ++k) {
+            const CharSet& set = second ? kPasses[k].second : kPasses[k].first;
+            if (set(static_cast<char>(c))) masks[static_cast<std::size_t>(c)] |= static_cast<std::uint8_t>(1u << k);
         }
     }
-    return table;
-}();
+    return masks;
+}
+constexpr PassMasks kFirstOfPair = passMasks(false);
+constexpr PassMasks kSecondOfPair = passMasks(true);
 
+// The passes whose condition the pair (a, b) may start.
 std::uint8_t passesOfPair(char a, char b) {
-    return kPairPasses[static_cast<std::size_t>(static_cast<unsigned char>(a)) * 256 +
-                       static_cast<unsigned char>(b)];
+    return kFirstOfPair[static_cast<unsigned char>(a)] & kSecondOfPair[static_cast<unsigned char>(b)];
 }
 
 // The passes that can insert anything in this text. An insertion only ever adds
