@@ -46,15 +46,17 @@ def timed(command, corpus, runs):
     return statistics.median(times), out.decode().split()
 
 
-def startup(command, runs=30):
-    """Median wall time and largest peak memory (KiB) of a run on empty input."""
-    times, peak = [], 0
+def startup(command, runs=50):
+    """Median wall time of a run on empty input, and its peak memory in KiB as
+    GNU time measures it (a child's own figure would include the Python
+    process it was forked from)."""
+    times = []
     for _ in range(runs):
         start = time.perf_counter()
-        child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-        _, _, usage = os.wait4(child.pid, 0)
+        subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
         times.append(time.perf_counter() - start)
-        peak = max(peak, usage.ru_maxrss)
+    peak = subprocess.run(["/usr/bin/time", "-f", "%M", *command], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True).stderr.split()[-1]
     return statistics.median(times), peak
 
 

@@ -15,6 +15,7 @@
 #include "callstorage.h"
 #include "charset.h"
 #include "evaluator.h"
+#include "operand.h"
 #include "plainarith.h"
 
 namespace tvx {

@@ -11,6 +11,7 @@
 
 #include "charset.h"
 #include "evaluator.h"
+#include "operand.h"
 
 namespace tvx {
 namespace {

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace tvx {
 
@@ -33,10 +32,6 @@ double evalArith(std::string& text, double prev);
 
 // Bracket-free text. Appends the final "=" and drops square brackets in `text`.
 double evalFlat(std::string& text, double prev);
-
-// The value evalFlat gives a text that is one operand: no operator character,
-// no "=" and no square bracket.
-double flatOperandValue(std::string_view operand, double prev);
 
 // One notation: round brackets, explicit "*", "_" after "^", appended "+(0)".
 void normArith(std::string& text);

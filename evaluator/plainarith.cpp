@@ -15,6 +15,7 @@
 
 #include "charset.h"
 #include "evaluator.h"
+#include "operand.h"
 
 namespace tvx {
 namespace {
