@@ -51,6 +51,12 @@ const std::vector<std::pair<const char*, Family>> kFamilies = {
     {"flat_sum", [](std::size_t n) { return repeated("1+", n - 1, "1"); }},
     {"power_run", [](std::size_t n) { return repeated("1^", n - 1, "1"); }},
     {"unbalanced_closers", [](std::size_t n) { return repeated("()", n / 2) + repeated(")", n / 2); }},
+    // A keyword and a name in the middle of deep nesting (found by fuzzing).
+    {"res_inside_nesting",
+     [](std::size_t n) {
+         const std::string half = repeated("_(", (n - 11) / 3);
+         return half + "[res" + half + "b(_(2" + std::string(half.size() + 2, ')');
+     }},
 };
 
 void registerFamilies() {

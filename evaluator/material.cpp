@@ -1,10 +1,12 @@
 // Why a nested call may walk the enclosing text in place, for the group text
 // C between a "(" at level L and its ")":
 // - Normalisation. The enclosing text is normalised, so the character sweep
-//   finds nothing in C. Every insertion pass needs a certain pair of adjacent
-//   characters (normarith.cpp), no such pair involves the appended "+(0)" or
-//   the first and last characters of C alone, and insertions never make new
-//   ones. With no such pair inside C, the nested call's text is C + "+(0)".
+//   finds nothing in C. If no pass's condition holds anywhere in C + "+(0)",
+//   the first pass inserts nothing, the second sees the same text, and so on:
+//   the nested call's text is C + "+(0)". A condition reads two characters
+//   before its position and three after, so away from the ends of C it holds
+//   in C just where it holds in this text; near the ends it is tested on the
+//   nested call's own characters.
 // - Levels. Every "(" of C comes after the group's "(", so its level is above
 //   L, and the nested call numbers it less L. If every ")" of C got a level
 //   above L here, its search met only levels above L, whose labels all lie in
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "normarith.h"
 
@@ -35,17 +39,36 @@ bool Material::label(std::string_view normalised) {
 }
 
 bool Material::nestsUnchanged(std::size_t open, std::size_t close) const {
+    return normalisesUnchanged(open + 1, close) && lowestBracketLevel(open + 1, close) > levels.level(open);
+}
+
+// Whether normalising text[begin, end) gives it back with "+(0)" appended.
+bool Material::normalisesUnchanged(std::size_t begin, std::size_t end) const {
+    constexpr std::string_view kAppended = "+(0)";
+    constexpr std::size_t kShort = 16, kEdge = 8;
+    const std::size_t length = end - begin;
+    auto noneFrom = [](std::string_view window, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (insertionAt(window, static_cast<std::ptrdiff_t>(i))) return false;
+        }
+        return true;
+    };
+    if (length <= kShort) {
+        std::string nested(text.substr(begin, length));
+        nested += kAppended;
+        return noneFrom(nested, 0, nested.size());
+    }
     if (insertionsBefore_.empty()) {
-        const std::size_t n = text.size();
-        insertionsBefore_.assign(n + 1, 0);
-        for (std::size_t i = 0; i < n; ++i) {
-            const bool insertion = i + 1 < n && pairMayInsert(text[i], text[i + 1]);
-            insertionsBefore_[i + 1] = insertionsBefore_[i] + (insertion ? 1 : 0);
+        insertionsBefore_.assign(text.size() + 1, 0);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            insertionsBefore_[i + 1] = insertionsBefore_[i] + (insertionAt(text, static_cast<std::ptrdiff_t>(i)) ? 1 : 0);
         }
     }
-    // Pairs (j, j + 1) with both characters in C: j from open + 1 to close - 2.
-    if (close >= open + 3 && insertionsBefore_[close - 1] - insertionsBefore_[open + 1] > 0) return false;
-    return lowestBracketLevel(open + 1, close) > levels.level(open);
+    // Positions 2 .. length - 4 of the nested text read only characters of C.
+    if (insertionsBefore_[end - 3] - insertionsBefore_[begin + 2] > 0) return false;
+    std::string tail(text.substr(end - kEdge, kEdge));
+    tail += kAppended;
+    return noneFrom(text.substr(begin, kEdge), 0, 2) && noneFrom(tail, kEdge - 3, tail.size());
 }
 
 int Material::lowestBracketLevel(std::size_t begin, std::size_t end) const {

@@ -29,11 +29,13 @@ public:
     bool nestsUnchanged(std::size_t open, std::size_t close) const;
 
 private:
+    bool normalisesUnchanged(std::size_t begin, std::size_t end) const;
     int lowestBracketLevel(std::size_t begin, std::size_t end) const;
 
     std::vector<int> bracketsBefore_;    // per position: brackets before it
-    // Built when first asked: per position, the pairs before it that may start
-    // an insertion; the lowest bracket level over every run of 2^k positions.
+    // Built when first asked: per position, the positions before it where some
+    // insertion pass's condition holds; the lowest bracket level over every
+    // run of 2^k positions.
     mutable std::vector<int> insertionsBefore_;
     mutable std::vector<int> lowest_;    // the rows one after the other
     mutable std::vector<std::size_t> rowStart_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <cstring>
+#include <string_view>
 
 #include "charset.h"
 #include "evaluator.h"
@@ -20,7 +21,7 @@ using Pos = std::ptrdiff_t;
 // character that no condition names, past the end NUL.
 class Chars {
 public:
-    explicit Chars(const std::string& text) : text_(text) {}
+    explicit Chars(std::string_view text) : text_(text) {}
     char operator()(Pos i) const {
         if (i < 0) return kOutside;
         return static_cast<std::size_t>(i) < text_.size() ? text_[static_cast<std::size_t>(i)] : '\0';
@@ -28,7 +29,7 @@ public:
 
 private:
     static constexpr char kOutside = '\x01';
-    const std::string& text_;
+    std::string_view text_;
 };
 
 constexpr CharSet kNameLetters("asctlperdqg");
@@ -179,7 +180,15 @@ void runPass(std::string& text, const Pass& pass, std::uint8_t bit) {
 
 }  // namespace
 
-bool pairMayInsert(char a, char b) { return passesOfPair(a, b) != 0; }
+bool insertionAt(std::string_view text, std::ptrdiff_t i) {
+    const Chars at(text);
+    for (int k = 0; k < kPassCount; ++k) {
+        const Pass& pass = kPasses[k];
+        const auto bit = static_cast<std::uint8_t>(1u << k);
+        if ((passesOfPair(at(i + pass.pairStart), at(i + pass.pairStart + 1)) & bit) && pass.holds(at, i)) return true;
+    }
+    return false;
+}
 
 void normArith(std::string& text) {
     text.resize(std::strlen(text.c_str()));  // the text ends at its first NUL

@@ -1,10 +1,13 @@
 // What the rest of the evaluator needs to know of normalisation's passes.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 namespace tvx {
 
-// Whether the adjacent characters a, b can start the condition of any
-// insertion pass. No insertion ever makes such a pair.
-bool pairMayInsert(char a, char b);
+// Whether the condition of some insertion pass holds at position i of `text`,
+// which the passes see with the positions outside it as they always do.
+bool insertionAt(std::string_view text, std::ptrdiff_t i);
 
 }  // namespace tvx
