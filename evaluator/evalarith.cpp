@@ -150,6 +150,9 @@ private:
         if (nested && text_[open] == '(' && m.nestsUnchanged(begin - 1, end)) {
             return evalInPlace(m, begin, end - begin, prev_);
         }
+        if (!nested) {
+            if (const std::optional<double> plain = evalPlainFlat(text_.part(open + 1, close))) return plain;
+        }
         call_.pas.assign(text_.part(open + 1, close));
         return nested ? evalText(call_.pas, prev_) : evalFlat(call_.pas, prev_);
     }

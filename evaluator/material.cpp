@@ -15,6 +15,7 @@
 #include "material.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 #include <string>
@@ -54,9 +55,11 @@ bool Material::normalisesUnchanged(std::size_t begin, std::size_t end) const {
         return true;
     };
     if (length <= kShort) {
-        std::string nested(text.substr(begin, length));
-        nested += kAppended;
-        return noneFrom(nested, 0, nested.size());
+        std::array<char, kShort + kAppended.size()> nested{};
+        std::copy_n(text.data() + begin, length, nested.data());
+        std::copy(kAppended.begin(), kAppended.end(), nested.data() + length);
+        const std::size_t size = length + kAppended.size();
+        return noneFrom(std::string_view(nested.data(), size), 0, size);
     }
     if (insertionsBefore_.empty()) {
         insertionsBefore_.assign(text.size() + 1, 0);
@@ -66,9 +69,11 @@ bool Material::normalisesUnchanged(std::size_t begin, std::size_t end) const {
     }
     // Positions 2 .. length - 4 of the nested text read only characters of C.
     if (insertionsBefore_[end - 3] - insertionsBefore_[begin + 2] > 0) return false;
-    std::string tail(text.substr(end - kEdge, kEdge));
-    tail += kAppended;
-    return noneFrom(text.substr(begin, kEdge), 0, 2) && noneFrom(tail, kEdge - 3, tail.size());
+    std::array<char, kEdge + kAppended.size()> tail{};
+    std::copy_n(text.data() + end - kEdge, kEdge, tail.data());
+    std::copy(kAppended.begin(), kAppended.end(), tail.data() + kEdge);
+    return noneFrom(text.substr(begin, kEdge), 0, 2) &&
+           noneFrom(std::string_view(tail.data(), tail.size()), kEdge - 3, tail.size());
 }
 
 int Material::lowestBracketLevel(std::size_t begin, std::size_t end) const {

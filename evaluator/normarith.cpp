@@ -2,6 +2,7 @@
 // insertion passes in a fixed order, each run to its end before the next.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -137,6 +138,15 @@ constexpr PassMasks passMasks(bool second) {
 constexpr PassMasks kFirstOfPair = passMasks(false);
 constexpr PassMasks kSecondOfPair = passMasks(true);
 
+// The passes whose pair starts at their position (the others one before it).
+constexpr std::uint8_t kPairAtPosition = [] {
+    std::uint8_t mask = 0;
+    for (int k = 0; k < kPassCount; ++k) {
+        if (kPasses[k].pairStart == 0) mask = static_cast<std::uint8_t>(mask | (1u << k));
+    }
+    return mask;
+}();
+
 // The passes whose condition the pair (a, b) may start.
 std::uint8_t passesOfPair(char a, char b) {
     return kFirstOfPair[static_cast<unsigned char>(a)] & kSecondOfPair[static_cast<unsigned char>(b)];
@@ -182,10 +192,12 @@ void runPass(std::string& text, const Pass& pass, std::uint8_t bit) {
 
 bool insertionAt(std::string_view text, std::ptrdiff_t i) {
     const Chars at(text);
-    for (int k = 0; k < kPassCount; ++k) {
-        const Pass& pass = kPasses[k];
-        const auto bit = static_cast<std::uint8_t>(1u << k);
-        if ((passesOfPair(at(i + pass.pairStart), at(i + pass.pairStart + 1)) & bit) && pass.holds(at, i)) return true;
+    std::uint8_t candidates = (passesOfPair(at(i), at(i + 1)) & kPairAtPosition) |
+                              (passesOfPair(at(i - 1), at(i)) & ~kPairAtPosition);
+    while (candidates != 0) {
+        const int k = std::countr_zero(candidates);
+        candidates = static_cast<std::uint8_t>(candidates & (candidates - 1));
+        if (kPasses[k].holds(at, i)) return true;
     }
     return false;
 }

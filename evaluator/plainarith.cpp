@@ -8,7 +8,8 @@
 // except that after every run of two or more operands the fold adds 0, and a
 // level evaluated as a text of its own (one holding brackets, or the whole
 // line) ends by adding the 0 of its appended group. Adding 0 changes only a
-// negative zero, so both are kept here.
+// negative zero, so both are kept here. A bracket-free flat text is reduced
+// the same way and appends nothing.
 #include "plainarith.h"
 
 #include <cmath>
@@ -26,10 +27,11 @@ class PlainParser {
 public:
     explicit PlainParser(std::string_view text) : t_(text) {}
 
-    std::optional<double> line() {
+    // The whole text as a line of its own, or as a bracket-free flat text.
+    std::optional<double> line(bool flat) {
         const std::optional<Level> level = expression(0);
-        if (!level || at_ != t_.size()) return std::nullopt;
-        return level->value + 0.0;  // the line's appended group
+        if (!level || at_ != t_.size() || (flat && level->holdsBrackets)) return std::nullopt;
+        return flat ? level->value : level->value + 0.0;  // a line's appended group
     }
 
 private:
@@ -106,7 +108,13 @@ private:
 }  // namespace
 
 std::optional<double> evalPlainArith(std::string_view text) {
-    const std::optional<double> value = PlainParser(text).line();
+    const std::optional<double> value = PlainParser(text).line(false);
+    if (value && std::isnan(*value)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> evalPlainFlat(std::string_view text) {
+    const std::optional<double> value = PlainParser(text).line(true);
     if (value && std::isnan(*value)) return std::nullopt;
     return value;
 }

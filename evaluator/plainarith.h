@@ -11,4 +11,7 @@ namespace tvx {
 // the result is a not-a-number (whose sign depends on the order of operands).
 std::optional<double> evalPlainArith(std::string_view text);
 
+// The same for a bracket-free text as evalFlat evaluates it.
+std::optional<double> evalPlainFlat(std::string_view text);
+
 }  // namespace tvx
