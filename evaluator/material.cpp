@@ -63,8 +63,11 @@ bool Material::normalisesUnchanged(std::size_t begin, std::size_t end) const {
     }
     if (insertionsBefore_.empty()) {
         insertionsBefore_.assign(text.size() + 1, 0);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            insertionsBefore_[i + 1] = insertionsBefore_[i] + (insertionAt(text, static_cast<std::ptrdiff_t>(i)) ? 1 : 0);
+        const std::size_t n = text.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const char before = i > 0 ? text[i - 1] : '\0', after = i + 1 < n ? text[i + 1] : '\0';
+            const bool holds = mayInsertAt(before, text[i], after) && insertionAt(text, static_cast<std::ptrdiff_t>(i));
+            insertionsBefore_[i + 1] = insertionsBefore_[i] + (holds ? 1 : 0);
         }
     }
     // Positions 2 .. length - 4 of the nested text read only characters of C.

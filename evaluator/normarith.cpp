@@ -190,6 +190,10 @@ void runPass(std::string& text, const Pass& pass, std::uint8_t bit) {
 
 }  // namespace
 
+bool mayInsertAt(char before, char here, char after) {
+    return ((passesOfPair(here, after) & kPairAtPosition) | (passesOfPair(before, here) & ~kPairAtPosition)) != 0;
+}
+
 bool insertionAt(std::string_view text, std::ptrdiff_t i) {
     const Chars at(text);
     std::uint8_t candidates = (passesOfPair(at(i), at(i + 1)) & kPairAtPosition) |

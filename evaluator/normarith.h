@@ -10,4 +10,8 @@ namespace tvx {
 // which the passes see with the positions outside it as they always do.
 bool insertionAt(std::string_view text, std::ptrdiff_t i);
 
+// Whether any pass's condition may hold at a position with these neighbours
+// (NUL for a position outside the text): false rules insertionAt out.
+bool mayInsertAt(char before, char here, char after);
+
 }  // namespace tvx
