@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -45,19 +46,31 @@ std::size_t decimalPrefix(std::string_view s) {
     return i;
 }
 
+// A number of at most 15 digits, with or without a fraction and not followed
+// by an exponent, is m / 10^k with m and 10^k both exact doubles: the one
+// rounding of that division is the correctly rounded value strtod gives.
+std::optional<double> shortDecimal(std::string_view s) {
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t m = 0;
+    std::size_t i = 0, digits = 0, fraction = 0;
+    for (; i < s.size() && kDigits(s[i]); ++i, ++digits) m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
+    if (i < s.size() && s[i] == '.' && digits > 0) {
+        for (++i; i < s.size() && kDigits(s[i]); ++i, ++digits, ++fraction) {
+            m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
+        }
+    }
+    if (digits == 0 || digits > 15) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == '.')) return std::nullopt;
+    return static_cast<double>(m) / kPowersOfTen[fraction];
+}
+
 // The leading number of `s` as strtod reads it; 0.0 when there is none.
 // std::from_chars rounds as strtod does and needs no copy of the text; where
 // it reports the number out of range (overflow, or underflow to zero), strtod
 // itself decides.
 double toNumber(std::string_view s) {
-    // Up to 15 digits alone: an integer that a double holds exactly.
-    std::size_t digits = 0;
-    std::uint64_t whole = 0;
-    while (digits < s.size() && digits < 16 && kDigits(s[digits])) whole = whole * 10 + (s[digits++] - '0');
-    if (digits > 0 && digits < 16 && (digits == s.size() || !(kDigits(s[digits]) || s[digits] == '.' ||
-                                                            s[digits] == 'e' || s[digits] == 'E'))) {
-        return static_cast<double>(whole);
-    }
+    if (const std::optional<double> exact = shortDecimal(s)) return *exact;
     const std::size_t n = decimalPrefix(s);
     if (n == 0) return 0.0;
     std::size_t start = 0;

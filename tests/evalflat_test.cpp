@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <limits>
 #include <string>
 
@@ -79,6 +81,20 @@ TEST(EvalFlat, MarkerWithoutNumberIsNegativeZero) {
         const double r = flat(text);
         EXPECT_EQ(r, 0.0) << text;
         EXPECT_TRUE(std::signbit(r)) << text;
+    }
+}
+
+// Numbers of up to 15 digits take a quicker way than strtod; the value must not differ.
+TEST(EvalFlat, ShortDecimalsAsStrtodReadsThem) {
+    std::mt19937_64 rng(3);
+    for (int n = 0; n < 200000; ++n) {
+        const int digits = 1 + static_cast<int>(rng() % 17), point = static_cast<int>(rng() % (digits + 1));
+        std::string number;
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) number += '.';
+            number += static_cast<char>('0' + rng() % 10);
+        }
+        ASSERT_EQ(flat(number), std::strtod(number.c_str(), nullptr)) << number;
     }
 }
 
