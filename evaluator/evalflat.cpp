@@ -85,16 +85,14 @@ double toNumber(std::string_view s) {
 }
 
 // A keyword at the start of the operand text replaces the converted value.
-bool keywordValue(std::string_view t, double prev, double& value) {
-    if (t.empty() || kDigits(t[0])) return false;
+void applyKeyword(std::string_view t, double prev, double& value) {
+    if (t.empty() || kDigits(t[0])) return;
     if (t.starts_with("pi")) value = kPi;
     else if (t.starts_with("_pi")) value = -1.0 * kPi;
     else if (t.starts_with("e")) value = kE;
     else if (t.starts_with("_e")) value = -1.0 * kE;
     else if (t.starts_with("res") || t.starts_with("[res")) value = prev;
     else if (t.starts_with("_res") || t.starts_with("[_res")) value = -1.0 * prev;
-    else return false;
-    return true;
 }
 
 // One operand: the negative-marker form "_2" or the plain form. The conversion
@@ -115,7 +113,7 @@ double convertOperand(std::string_view operand, double prev) {
     } else {
         value = toNumber(operand);
     }
-    keywordValue(keywordText, prev, value);
+    applyKeyword(keywordText, prev, value);
     return value;
 }
 

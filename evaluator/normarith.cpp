@@ -109,12 +109,10 @@ struct Pass {
     Pos pairStart;
 };
 
-constexpr char kDigitChars[] = "0123456789";
-
 constexpr Pass kPasses[] = {
     {groupsSideBySide, "*", 1, CharSet(")"), CharSet("("), 0},
     {implicitProduct, "*", 1, CharSet("0123456789ie)"), CharSet("(asctlperdqg"), 0},
-    {numberAfterGroup, "*", 0, CharSet(")"), CharSet(kDigitChars), -1},
+    {numberAfterGroup, "*", 0, CharSet(")"), CharSet("0123456789"), -1},
     {numberAfterConstant, "*", 1, CharSet("ie"), CharSet("0123456789pe"), 0},
     {markerBeforeGroupOrRes, "1*", 1, CharSet("_"), CharSet("(r"), 0},
     {operandAfterRes, "*", 1, CharSet("e"), CharSet("s"), -1},
