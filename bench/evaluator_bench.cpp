@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "evaluator.h"
+#include "evaluator/evaluator.h"
+#include "evaluator/normarith.h"
+#include "evaluator/reduceops.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ void evaluate(benchmark::State& state, const std::string& line) {
     std::string text;
     for (auto _ : state) {
         text = line;
-        benchmark::DoNotOptimize(tvx::evalArith(text, 6.0));
+        benchmark::DoNotOptimize(tvx::evalArith(&text, 6.0));
     }
     state.counters["chars"] = static_cast<double>(line.size());
 }
@@ -73,7 +75,7 @@ void BM_EvalFlat(benchmark::State& state) {
     std::string text;
     for (auto _ : state) {
         text = "12.5+7*3-4/2^2";
-        benchmark::DoNotOptimize(tvx::evalFlat(text, 6.0));
+        benchmark::DoNotOptimize(tvx::evalFlat(&text, 6.0));
     }
 }
 BENCHMARK(BM_EvalFlat);
@@ -82,21 +84,23 @@ void BM_NormArith(benchmark::State& state) {
     std::string text;
     for (auto _ : state) {
         text = "2(1+2)^2-res/4";
-        tvx::normArith(text);
+        tvx::normArith(&text);
         benchmark::DoNotOptimize(text.data());
     }
 }
 BENCHMARK(BM_NormArith);
 
 void BM_ReduceOps(benchmark::State& state) {
-    std::vector<double> values(7);
-    std::vector<char> ops(7);
-    std::vector<int> sig(7);
+    using enum tvx::SignOrigin;
+    tvx::OpLists lists;
+    lists.values.reserve(8);
+    lists.ops.reserve(8);
+    lists.sig.reserve(8);
     for (auto _ : state) {
-        values = {2, 3, 2, 6, 4, 0, 0};
-        ops = {'*', '^', '-', '/', '+', '\0', '\0'};
-        sig = {-1, 1, -1, -1, -1, 1, -1};
-        benchmark::DoNotOptimize(tvx::reduceOps({values, ops, sig}, 5));
+        lists.values = {2, 3, 2, 6, 4, 0};
+        lists.ops = {'*', '^', '-', '/', '+'};
+        lists.sig = {unknown, whole, unknown, unknown, unknown, whole};
+        benchmark::DoNotOptimize(tvx::reduceOps(lists));
     }
 }
 BENCHMARK(BM_ReduceOps);

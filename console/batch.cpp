@@ -12,8 +12,8 @@
 #include <io.h>
 #endif
 
-#include "../evaluator/evaluator.h"
-#include "linereader.h"
+#include "console/linereader.h"
+#include "evaluator/evaluator.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ int parseOptions(int argc, char** argv, Options& options) {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (std::strcmp(arg, "--version") == 0) {
-            std::puts("tolvanex-batch (Tolvanex) 1.3");
+            std::puts("tolvanex-batch (Tolvanex) " TVX_VERSION);
             return 0;
         } else {
             std::fprintf(stderr,
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
             refused = true;
             continue;
         }
-        prev = options.flat ? tvx::evalFlat(line, prev) : tvx::evalArith(line, prev);
+        prev = options.flat ? tvx::evalFlat(&line, prev) : tvx::evalArith(&line, prev);
         char buffer[64];
         const std::string_view result = roundTrip(prev, buffer);
         std::fwrite(result.data(), 1, result.size(), stdout);

@@ -1,19 +1,20 @@
-#include "calculator.h"
+// The calculator's loop: prompt, read, evaluate, print, pause, clear.
+#include "console/calculator.h"
 
 #include <string>
 
-#include "../evaluator/evaluator.h"
-#include "../strings/language.h"
-#include "lineinput.h"
-#include "terminal.h"
+#include "console/lineinput.h"
+#include "console/linereader.h"
+#include "console/terminal.h"
+#include "evaluator/evaluator.h"
 
 namespace tvx {
 namespace {
 
 class Calculator {
 public:
-    Calculator(std::FILE* in, std::FILE* out)
-        : out_(out), terminal_(in, out), input_(in, out, terminal_.interactive()) {}
+    Calculator(std::FILE* in, std::FILE* out, const Language& language)
+        : text_(language), out_(out), terminal_(in, out), input_(in, out, terminal_.interactive()) {}
 
     int run() {
         terminal_.setUp();
@@ -30,13 +31,13 @@ private:
         std::fflush(nullptr);
         terminal_.discardPendingInput();
         terminal_.clearScreen();
-        show(kLanguage.prompt);
-        switch (input_.expression(arith_)) {
+        show(text_.prompt);
+        switch (input_.expression(line_)) {
             case ReadStatus::end: return false;
-            case ReadStatus::tooLong: std::fprintf(out_, kLanguage.lineTooLong, kMaxLine); break;
+            case ReadStatus::tooLong: std::fprintf(out_, text_.lineTooLong, kMaxLine); break;
             case ReadStatus::line: {
-                const double current = evalArith(arith_, prev_);
-                std::fprintf(out_, kLanguage.result, current);
+                const double current = evalArith(&line_, prev_);
+                std::fprintf(out_, text_.result, current);
                 prev_ = current;
                 break;
             }
@@ -46,7 +47,7 @@ private:
 
     // Shows the pause text and consumes one line, whatever it holds; false at end of input.
     bool pauseForEnter() {
-        show(kLanguage.pause);
+        show(text_.pause);
         return input_.pauseLine() != ReadStatus::end;
     }
 
@@ -55,15 +56,18 @@ private:
         std::fflush(out_);
     }
 
+    const Language& text_;
     std::FILE* out_;
     Terminal terminal_;
     LineInput input_;
-    std::string arith_;
+    std::string line_;  // the line typed, then as the evaluator rewrote it
     double prev_ = 0.0;
 };
 
 }  // namespace
 
-int runCalculator(std::FILE* in, std::FILE* out) { return Calculator(in, out).run(); }
+int runCalculator(std::FILE* in, std::FILE* out, const Language& language) {
+    return Calculator(in, out, language).run();
+}
 
 }  // namespace tvx

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
+#include "strings/language.h"
+
 namespace tvx {
 
-// Runs the calculator on `in` and `out` in the language this program links;
+// Runs the calculator on `in` and `out`, speaking `language`;
 // the terminal is set up only when they are a terminal. Returns the exit status.
-int runCalculator(std::FILE* in, std::FILE* out);
+int runCalculator(std::FILE* in, std::FILE* out, const Language& language);
 
 }  // namespace tvx

@@ -1,6 +1,5 @@
-#include "lineinput.h"
-
-#include "../evaluator/evaluator.h"
+// Lines from the line editor at a terminal, or read plainly.
+#include "console/lineinput.h"
 
 #ifdef TVX_HAVE_LIBEDIT
 #include <histedit.h>

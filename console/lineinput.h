@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "linereader.h"
+#include "console/linereader.h"
 
 namespace tvx {
 

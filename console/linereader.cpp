@@ -1,4 +1,4 @@
-#include "linereader.h"
+#include "console/linereader.h"
 
 #include <algorithm>
 
@@ -14,8 +14,6 @@ int nextChar(std::FILE* in) {
 #endif
 }
 
-}  // namespace
-
 // The end of a line read whole (`length` characters before its LF, of which
 // the first ones are in `line`): a CR before the LF is no part of the line.
 ReadStatus finishLine(std::string& line, std::size_t length, std::size_t limit) {
@@ -30,6 +28,8 @@ ReadStatus finishLine(std::string& line, std::size_t length, std::size_t limit) 
     }
     return ReadStatus::line;
 }
+
+}  // namespace
 
 ReadStatus readLine(std::FILE* in, std::string& line, std::size_t limit) {
     line.clear();

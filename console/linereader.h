@@ -8,6 +8,9 @@
 
 namespace tvx {
 
+// The longest line the calculator takes; a longer one is refused whole.
+inline constexpr std::size_t kMaxLine = 1999;
+
 enum class ReadStatus {
     line,     // a line, without its LF or CR LF ending
     tooLong,  // a line longer than the limit, consumed whole and not kept

@@ -1,7 +1,11 @@
-// The calculator program; which language it speaks is decided by the strings
-// table it is linked with.
+// The calculator program; the build names the language it speaks.
 #include <cstdio>
 
-#include "calculator.h"
+#include "console/calculator.h"
+#include "strings/language.h"
 
-int main() { return tvx::runCalculator(stdin, stdout); }
+#ifndef TVX_LANGUAGE
+#error "TVX_LANGUAGE names the program's text table, such as tvx::kEnglish"
+#endif
+
+int main() { return tvx::runCalculator(stdin, stdout, TVX_LANGUAGE); }

@@ -1,4 +1,6 @@
-#include "terminal.h"
+// Title, colours, window size and clearing: control sequences on POSIX, the
+// console's own commands on Windows.
+#include "console/terminal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +33,7 @@ Terminal::Terminal(std::FILE* in, std::FILE* out) : smart_(isConsole(out)), inpu
 // Fixed command texts only: nothing typed by the user reaches the command runner.
 void Terminal::setUp() {
     if (!smart_) return;
-    std::system("title Tolvanex v1.3");
+    std::system("title Tolvanex v" TVX_VERSION);
     std::system("color 73");
     std::system("MODE con cols=70 lines=7");
     changed_ = true;
@@ -108,7 +110,7 @@ void Terminal::setUp() {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restoreAndExit);
     std::fflush(stdout);
     writeText("\x1b[22;0t"        // save the title
-              "\x1b]0;Tolvanex v1.3\x07"
+              "\x1b]0;Tolvanex v" TVX_VERSION "\x07"
               "\x1b[36;47m"       // aqua text on light grey
               "\x1b[8;7;70t");    // 70 columns by 7 lines, where the terminal allows it
     changed_ = true;

@@ -1,22 +1,21 @@
-// Storage of one evalArith call: its levels, lists and group buffer. Kept from
-// line to line, one set per nesting depth, so that evaluating a line of usual
-// depth allocates nothing once warmed up.
+// Storage of one evalArith call: its labelled text, lists and group buffer.
+// Kept from line to line, one set per nesting depth, so that evaluating a line
+// of usual depth allocates nothing once warmed up.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "material.h"
+#include "evaluator/labelledtext.h"
+#include "evaluator/reduceops.h"
 
 namespace tvx {
 
 struct CallStorage {
-    Material material;  // used by calls that normalise and label a text of their own
-    std::vector<double> triArith;  // values
-    std::vector<char> arTrig;      // operators
-    std::vector<int> sig;          // sign-origin flags
-    std::string pas;               // the group text handed to a nested call
+    LabelledText labelled;  // used by calls that normalise and label a text of their own
+    OpLists lists;
+    std::string groupText;  // the working text handed to a nested call
 };
 
 // The storage of the current depth for as long as a call runs.

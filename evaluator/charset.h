@@ -1,4 +1,5 @@
-// A set of characters, tested with one table lookup.
+// A set of characters, tested with one table lookup, and the sets that more
+// than one stage of the evaluator reads.
 #pragma once
 
 #include <array>
@@ -23,5 +24,10 @@ private:
 };
 
 inline constexpr CharSet kDigits("0123456789");
+
+// A "-" directly after one of these letters belongs to the operand ("1E-5"):
+// the sweep writes "-" for "_" after them, and the walk and flat scanning
+// keep the pair in one operand.
+inline constexpr CharSet kLetterMinus("EBOH");
 
 }  // namespace tvx

@@ -3,40 +3,41 @@
 //
 // A group whose text holds brackets is evaluated by a nested call on a copy of
 // its text, which normalises and labels it again. Where that provably changes
-// nothing (see Material::nestsUnchanged), the nested call walks the group in
+// nothing (see LabelledText::nestsUnchanged), the nested call walks the group in
 // place instead, reading the enclosing text and its labels.
-#include <algorithm>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "callstorage.h"
-#include "charset.h"
-#include "evaluator.h"
-#include "operand.h"
-#include "plainarith.h"
+#include "evaluator/callstorage.h"
+#include "evaluator/charset.h"
+#include "evaluator/evaluator.h"
+#include "evaluator/normarith.h"
+#include "evaluator/operand.h"
+#include "evaluator/plainarith.h"
+#include "evaluator/reduceops.h"
+#include "evaluator/text.h"
 
 namespace tvx {
 namespace {
 
-constexpr std::string_view kSuffix = "+(0)";
+constexpr std::string_view kSuffix = kAppendedGroup;
 
 constexpr CharSet kNameStarts("qsctadlg");
 constexpr CharSet kMarkedNameStarts("gsctaldr");
 constexpr CharSet kOperators("+-*/^");
-constexpr CharSet kLetterMinus("EOBH");
-constexpr CharSet kGA("ga");
+// "r" starts a name ("rect(") when its fourth follower is "t" and the fifth none of these.
+constexpr CharSet kNoNameAfterRxxT("ga");
 
-std::optional<double> evalText(std::string& text, double prev);
+std::optional<double> evalText(std::string* text, double prev);
 
 // The text a call walks: `length` characters of a labelled, normalised text
 // from `begin` on, followed by the appended group "+(0)". A text that was
 // normalised itself is its own characters and then the "+(0)" it ends with.
 class WalkText {
 public:
-    WalkText(const Material& m, std::size_t begin, std::size_t length)
+    WalkText(const LabelledText& m, std::size_t begin, std::size_t length)
         : m_(m), begin_(begin), length_(length) {}
 
     std::size_t size() const { return length_ + kSuffix.size(); }
@@ -47,21 +48,21 @@ public:
     bool isGroup(std::size_t i) const {
         return i < length_ ? m_.levels.level(begin_ + i) > 0 : (*this)[i] == '(' || (*this)[i] == ')';
     }
-    // The end of the group that starts at i, or kNoEnd.
-    int groupEnd(std::size_t i) const {
-        if (i >= length_) return i == length_ + 1 ? static_cast<int>(size() - 1) : kNoEnd;
-        const int next = m_.levels.next(begin_ + i);
-        if (next == kNoEnd || static_cast<std::size_t>(next) >= begin_ + length_) return kNoEnd;
-        return next - static_cast<int>(begin_);
+    // The end of the group that starts at i, or kNoPos.
+    std::size_t groupEnd(std::size_t i) const {
+        if (i >= length_) return i == length_ + 1 ? size() - 1 : kNoPos;
+        const std::size_t next = m_.levels.next(begin_ + i);
+        if (next == kNoPos || next >= begin_ + length_) return kNoPos;
+        return next - begin_;
     }
     // Characters i..j-1, all of them before the appended group.
     std::string_view part(std::size_t i, std::size_t j) const { return m_.text.substr(begin_ + i, j - i); }
     bool isAppendedGroup(std::size_t i) const { return i == length_ + 1; }
-    const Material& material() const { return m_; }
+    const LabelledText& labelled() const { return m_; }
     std::size_t begin() const { return begin_; }
 
 private:
-    const Material& m_;
+    const LabelledText& m_;
     std::size_t begin_;
     std::size_t length_;
 };
@@ -70,18 +71,19 @@ private:
 bool startsName(const WalkText& t, std::size_t w) {
     const char c = t[w];
     if (kNameStarts(c)) return true;
-    if (c == 'r') return (t[w + 1] == 'a' && t[w + 2] == 'd') || (t[w + 3] == 't' && !kGA(t[w + 4]));
+    if (c == 'r') return (t[w + 1] == 'a' && t[w + 2] == 'd') || (t[w + 3] == 't' && !kNoNameAfterRxxT(t[w + 4]));
     return c == '_' && kMarkedNameStarts(t[w + 1]);
 }
 
-// The "(" that ends a name starting at w; a "b ... b" stretch belongs to the name.
-std::optional<std::size_t> nameEnd(const WalkText& t, std::size_t w) {
+// The "(" that ends a name starting at w, or kNoPos; a "b ... b" stretch
+// belongs to the name.
+std::size_t nameEnd(const WalkText& t, std::size_t w) {
     bool inStretch = false;
     for (std::size_t j = w; j < t.size(); ++j) {
         if (t[j] == 'b') inStretch = !inStretch;
         else if (t[j] == '(' && !inStretch) return j;
     }
-    return std::nullopt;
+    return kNoPos;
 }
 
 // The operator that ends the operand text starting at w; a "-" directly after
@@ -96,45 +98,38 @@ std::size_t operandEnd(const WalkText& t, std::size_t w) {
     return j;
 }
 
-std::optional<double> evalInPlace(const Material& m, std::size_t begin, std::size_t length, double prev);
+std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std::size_t length, double prev);
 
 // Appends the walk's values and operators to the call's lists, then reduces them.
 class Walk {
 public:
     Walk(const WalkText& text, CallStorage& call, double prev) : text_(text), call_(call), prev_(prev) {
-        call_.triArith.clear();
-        call_.arTrig.clear();
-        call_.sig.clear();
+        call_.lists.clear();
     }
 
     // Walks the whole text; empty when a group or a name has no end.
     std::optional<double> run() {
         std::size_t w = 0;
         while (w < text_.size()) {
-            std::optional<std::size_t> next;
+            std::size_t next;
             if (text_.isGroup(w)) next = group(w);
             else if (startsName(text_, w)) next = nameEnd(text_, w);
             else next = operand(w);
-            if (!next) return std::nullopt;
-            w = *next;
+            if (next == kNoPos) return std::nullopt;
+            w = next;
         }
-        return reduce();
+        return reduceOps(call_.lists);
     }
 
 private:
-    void addValue(double v, int flag) {
-        call_.triArith.push_back(v);
-        call_.sig.push_back(flag);
-    }
-
-    // A group: its value, flagged as a group's. Goes on after its ")", or ends.
-    std::optional<std::size_t> group(std::size_t w) {
-        const int close = text_.groupEnd(w);
-        if (close == kNoEnd) return std::nullopt;
-        const auto end = static_cast<std::size_t>(close);
+    // A group: its value, raised whole. Goes on after its ")", or ends; kNoPos
+    // when it has no end.
+    std::size_t group(std::size_t w) {
+        const std::size_t end = text_.groupEnd(w);
+        if (end == kNoPos) return kNoPos;
         const std::optional<double> value = groupValue(w, end);
-        if (!value) return std::nullopt;
-        addValue(*value, kSignWhole);
+        if (!value) return kNoPos;
+        call_.lists.addValue(*value, SignOrigin::whole);
         afterGroup_ = true;
         return end + 1;  // past the last character, the walk ends
     }
@@ -142,9 +137,9 @@ private:
     std::optional<double> groupValue(std::size_t open, std::size_t close) {
         if (text_.isAppendedGroup(open)) {
             std::string zero(1, '0');
-            return evalFlat(zero, prev_);
+            return evalFlat(&zero, prev_);
         }
-        const Material& m = text_.material();
+        const LabelledText& m = text_.labelled();
         const std::size_t begin = text_.begin() + open + 1, end = text_.begin() + close;
         const bool nested = m.holdsBrackets(begin, end);
         if (nested && text_[open] == '(' && m.nestsUnchanged(begin - 1, end)) {
@@ -153,19 +148,19 @@ private:
         if (!nested) {
             if (const std::optional<double> plain = evalPlainFlat(text_.part(open + 1, close))) return plain;
         }
-        call_.pas.assign(text_.part(open + 1, close));
-        return nested ? evalText(call_.pas, prev_) : evalFlat(call_.pas, prev_);
+        call_.groupText.assign(text_.part(open + 1, close));
+        return nested ? evalText(&call_.groupText, prev_) : evalFlat(&call_.groupText, prev_);
     }
 
     // An operand text and the operator that ends it.
-    std::optional<std::size_t> operand(std::size_t w) {
+    std::size_t operand(std::size_t w) {
         const std::size_t op = operandEnd(text_, w);
         if (op == text_.size()) return op;  // unreachable: the text ends with a group
-        call_.arTrig.push_back(text_[op]);
+        call_.lists.ops.push_back(text_[op]);
         if (op > w) {
-            addValue(operandValue(text_.part(w, op)), kSignUnknown);
+            call_.lists.addValue(operandTextValue(text_.part(w, op)), SignOrigin::unknown);
         } else if (!afterGroup_) {
-            addValue(0.0, kSignUnknown);  // at the start or after an operator
+            call_.lists.addValue(0.0, SignOrigin::unknown);  // at the start or after an operator
         }
         afterGroup_ = false;
         return op + 1;
@@ -173,19 +168,10 @@ private:
 
     // evalFlat of an operand text. One without "=" or "-" is a single operand
     // for evalFlat too, whose value its reduction returns unchanged.
-    double operandValue(std::string_view operand) {
-        if (operand.find_first_of("=-") == std::string_view::npos) return flatOperandValue(operand, prev_);
+    double operandTextValue(std::string_view operand) {
+        if (operand.find_first_of("=-") == std::string_view::npos) return operandValue(operand, prev_);
         flatText_.assign(operand);
-        return evalFlat(flatText_, prev_);
-    }
-
-    double reduce() {
-        const std::size_t opCount = call_.arTrig.size();
-        const std::size_t values = std::max(call_.triArith.size(), opCount + 1);
-        call_.triArith.resize(values, 0.0);
-        call_.sig.resize(values, kSignUnknown);
-        call_.arTrig.push_back('\0');
-        return reduceOps({call_.triArith, call_.arTrig, call_.sig}, opCount);
+        return evalFlat(&flatText_, prev_);
     }
 
     const WalkText& text_;
@@ -197,25 +183,25 @@ private:
 
 // A nested call on a group whose normalisation and labels would come out as
 // the enclosing text already has them: it walks that text in place.
-std::optional<double> evalInPlace(const Material& m, std::size_t begin, std::size_t length, double prev) {
+std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std::size_t length, double prev) {
     StorageLease call;
     return Walk(WalkText(m, begin, length), *call, prev).run();
 }
 
-std::optional<double> evalText(std::string& text, double prev) {
+std::optional<double> evalText(std::string* text, double prev) {
     normArith(text);
     StorageLease call;
-    Material& m = call->material;
-    if (!m.label(text)) return std::nullopt;
-    return Walk(WalkText(m, 0, text.size() - kSuffix.size()), *call, prev).run();
+    LabelledText& m = call->labelled;
+    if (!m.label(*text)) return std::nullopt;
+    return Walk(WalkText(m, 0, text->size() - kSuffix.size()), *call, prev).run();
 }
 
 }  // namespace
 
-double evalArith(std::string& text, double prev) {
-    text.resize(std::strlen(text.c_str()));  // the text ends at its first NUL
-    if (const std::optional<double> plain = evalPlainArith(text)) {
-        text += kSuffix;  // all that normalising such a line does
+double evalArith(std::string* text, double prev) {
+    endAtFirstNul(text);
+    if (const std::optional<double> plain = evalPlainArith(*text)) {
+        *text += kSuffix;  // all that normalising such a line does
         return *plain;
     }
     return evalText(text, prev).value_or(std::numeric_limits<double>::quiet_NaN());

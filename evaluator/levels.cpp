@@ -3,7 +3,11 @@
 // them, so each level keeps its positions as a list in text order instead of
 // passes over the text. Level 0 (every other character) is listed only once a
 // search first comes down to it, which balanced text never does.
-#include "levels.h"
+//
+// While a group's "(" at level L has no partner, no ")" gets a level below L:
+// a search that comes down to L finds exactly one label there and ends. So
+// every bracket inside a group has a level above the group's.
+#include "evaluator/levels.h"
 
 #include <algorithm>
 
@@ -11,64 +15,63 @@ namespace tvx {
 
 bool Levels::label(std::string_view text) {
     parent_.assign(text.size(), 0);
-    next_.assign(text.size(), kNoEnd);
+    next_.assign(text.size(), kNoPos);
     levels_.assign(1, Level{});
     zeroAt_.clear();
     zeroListed_ = false;
     current_ = 0;
     for (std::size_t p = 0; p < text.size(); ++p) {
-        const int at = static_cast<int>(p);
         if (text[p] == '(') {
             current_ = static_cast<int>(levels_.size());
             levels_.push_back({});
-            addBracket(at, current_);
+            addBracket(p, current_);
         } else if (text[p] == ')') {
-            if (!close(at, current_)) return false;
-            if (current_ > 0) addBracket(at, current_);
-            else if (zeroListed_) zeroAt_.push_back(at);
+            if (!close(p, current_)) return false;
+            if (current_ > 0) addBracket(p, current_);
+            else if (zeroListed_) zeroAt_.push_back(p);
         } else if (zeroListed_) {
-            zeroAt_.push_back(at);
+            zeroAt_.push_back(p);
         }
     }
     return true;
 }
 
-void Levels::addBracket(int p, int level) {
-    parent_[static_cast<std::size_t>(p)] = level;
+void Levels::addBracket(std::size_t p, int level) {
+    parent_[p] = level;
     Level& l = levels_[static_cast<std::size_t>(level)];
-    if (l.last == kNoEnd) l.first = p;
-    else next_[static_cast<std::size_t>(l.last)] = p;
+    if (l.last == kNoPos) l.first = p;
+    else next_[l.last] = p;
     l.last = p;
     ++l.count;
 }
 
 // Lists the level-0 positions before p, the first time they are counted.
-void Levels::listZeros(int p) {
+void Levels::listZeros(std::size_t p) {
     if (zeroListed_) return;
-    for (int k = 0; k < p; ++k) {
-        if (parent_[static_cast<std::size_t>(k)] == 0) zeroAt_.push_back(k);
+    for (std::size_t k = 0; k < p; ++k) {
+        if (parent_[k] == 0) zeroAt_.push_back(k);
     }
     zeroListed_ = true;
 }
 
-int Levels::total(int level) const {
-    return level == 0 ? static_cast<int>(zeroAt_.size()) : levels_[static_cast<std::size_t>(level)].count;
+std::size_t Levels::total(int level) const {
+    return level == 0 ? zeroAt_.size() : static_cast<std::size_t>(levels_[static_cast<std::size_t>(level)].count);
 }
 
 // How many positions at or after `from` carry `level` (0, 1, or 2 for "two or
 // more"), and where the second of them stands.
-int Levels::countFrom(int level, int from, int& second) const {
+int Levels::countFrom(int level, std::size_t from, std::size_t& second) const {
     if (level == 0) {
         const auto k = static_cast<std::size_t>(std::lower_bound(zeroAt_.begin(), zeroAt_.end(), from) - zeroAt_.begin());
         const std::size_t left = zeroAt_.size() - k;
         if (left >= 2) second = zeroAt_[k + 1];
         return static_cast<int>(std::min<std::size_t>(left, 2));
     }
-    int p = levels_[static_cast<std::size_t>(level)].first;
-    while (p != kNoEnd && p < from) p = next_[static_cast<std::size_t>(p)];
-    if (p == kNoEnd) return 0;
-    const int after = next_[static_cast<std::size_t>(p)];
-    if (after == kNoEnd) return 1;
+    std::size_t p = levels_[static_cast<std::size_t>(level)].first;
+    while (p != kNoPos && p < from) p = next_[p];
+    if (p == kNoPos) return 0;
+    const std::size_t after = next_[p];
+    if (after == kNoPos) return 1;
     second = after;
     return 2;
 }
@@ -79,11 +82,11 @@ int Levels::countFrom(int level, int from, int& second) const {
 // the count reaches 2, so only a level's total matters: two or more step down,
 // exactly one ends the search, none repeats the same pass for ever. Below
 // level 0 nothing is ever counted.
-bool Levels::close(int p, int& level) {
-    int from = 0;
+bool Levels::close(std::size_t p, int& level) {
+    std::size_t from = 0;
     for (; level >= 0; --level) {
         if (level == 0) listZeros(p);
-        int second = 0;
+        std::size_t second = 0;
         const int found = countFrom(level, from, second);
         if (found == 1) return true;
         if (found == 0) break;
@@ -91,7 +94,7 @@ bool Levels::close(int p, int& level) {
     }
     for (; level >= 0; --level) {
         if (level == 0) listZeros(p);
-        const int labelled = total(level);
+        const std::size_t labelled = total(level);
         if (labelled == 1) return true;
         if (labelled == 0) return false;
     }

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tvx {
+#include "evaluator/text.h"
 
-inline constexpr int kNoEnd = -1;
+namespace tvx {
 
 class Levels {
 public:
@@ -17,23 +17,25 @@ public:
     bool label(std::string_view text);
 
     int level(std::size_t p) const { return parent_[p]; }
-    int next(std::size_t p) const { return next_[p]; }
+    // The next position with the same level as bracket p, or kNoPos.
+    std::size_t next(std::size_t p) const { return next_[p]; }
 
 private:
     struct Level {
-        int first = kNoEnd, last = kNoEnd, count = 0;
+        std::size_t first = kNoPos, last = kNoPos;
+        int count = 0;
     };
 
-    void addBracket(int p, int level);
-    void listZeros(int p);
-    int total(int level) const;
-    int countFrom(int level, int from, int& second) const;
-    bool close(int p, int& level);
+    void addBracket(std::size_t p, int level);
+    void listZeros(std::size_t p);
+    std::size_t total(int level) const;
+    int countFrom(int level, std::size_t from, std::size_t& second) const;
+    bool close(std::size_t p, int& level);
 
     std::vector<int> parent_;
-    std::vector<int> next_;
-    std::vector<Level> levels_;  // by level number; entry 0 unused
-    std::vector<int> zeroAt_;    // level-0 positions in order, once listed
+    std::vector<std::size_t> next_;
+    std::vector<Level> levels_;       // by level number; entry 0 unused
+    std::vector<std::size_t> zeroAt_;  // level-0 positions in order, once listed
     bool zeroListed_ = false;
     int current_ = 0;
 };

@@ -1,17 +1,15 @@
 // Input normalisation: a character sweep, the appended group "+(0)", then eight
 // insertion passes in a fixed order, each run to its end before the next.
+#include "evaluator/normarith.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <cstring>
-#include <string_view>
 
-#include "charset.h"
-#include "evaluator.h"
-#include "normarith.h"
+#include "evaluator/charset.h"
+#include "evaluator/text.h"
 
 namespace tvx {
 namespace {
@@ -36,9 +34,10 @@ private:
 constexpr CharSet kNameLetters("asctlperdqg");
 constexpr CharSet kAfterResNoProduct("+-*/^)b");
 constexpr CharSet kNoProductBeforeMarker("+-*/^(");
-constexpr CharSet kRSI("rsi");
+// An "e" after one of these is a letter of a word ("res", "sec", "pie"), not the constant.
+constexpr CharSet kLettersBeforeWordE("rsi");
 // Characters that the sweep rewrites, or after which it rewrites the next one.
-constexpr CharSet kSweepActsAt("x[{]}^EBOH");
+constexpr CharSet kSweepActsAt("x[{]}^EBOH");  // "EBOH": the letter-minus letters
 
 void sweepCharacters(std::string& t) {
     for (std::size_t j = 0; j < t.size(); ++j) {
@@ -57,7 +56,7 @@ void sweepCharacters(std::string& t) {
 // An operand ends at i: a digit, the "i" of "pi", the constant "e", or ")".
 bool operandEnds(const Chars& t, Pos i) {
     return kDigits(t(i)) || (t(i) == 'i' && t(i + 1) != 'e') ||
-           (t(i) == 'e' && !kRSI(t(i - 1)) && t(i + 2) != 't') || t(i) == ')';
+           (t(i) == 'e' && !kLettersBeforeWordE(t(i - 1)) && t(i + 2) != 't') || t(i) == ')';
 }
 
 // What follows i can join it in a product: "(" or a name letter.
@@ -159,9 +158,6 @@ std::uint8_t passesThatMayFire(const std::string& t) {
     return passes;
 }
 
-// Farthest a condition reads past its position i.
-constexpr Pos kLookAhead = 3;
-
 // A pass rescans from the start after every insertion. An insertion at place p
 // changes only positions >= p, and the condition at j reads no further than
 // j + 3, so every j < p - 3 still fails as it did in the scan that found the
@@ -204,10 +200,11 @@ bool insertionAt(std::string_view text, std::ptrdiff_t i) {
     return false;
 }
 
-void normArith(std::string& text) {
-    text.resize(std::strlen(text.c_str()));  // the text ends at its first NUL
+void normArith(std::string* working) {
+    endAtFirstNul(working);
+    std::string& text = *working;
     sweepCharacters(text);
-    text += "+(0)";
+    text += kAppendedGroup;
     const std::uint8_t mayFire = passesThatMayFire(text);
     for (int k = 0; k < kPassCount; ++k) {
         const auto bit = static_cast<std::uint8_t>(1u << k);

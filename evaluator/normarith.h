@@ -1,10 +1,24 @@
-// What the rest of the evaluator needs to know of normalisation's passes.
+// Input normalisation: one notation for the rest of the evaluator (round
+// brackets, explicit "*", "_" after "^") and the appended group "+(0)".
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tvx {
+
+// The group every normalised text ends with; the walk ends on it.
+inline constexpr std::string_view kAppendedGroup = "+(0)";
+
+// How far the condition of an insertion pass at position i reads: from
+// i - kLookBehind to i + kLookAhead. Resuming a pass after an insertion and
+// walking a group in place both rest on these bounds.
+inline constexpr std::ptrdiff_t kLookBehind = 2;
+inline constexpr std::ptrdiff_t kLookAhead = 3;
+
+// Rewrites *text into the one notation and appends kAppendedGroup.
+void normArith(std::string* text);
 
 // Whether the condition of some insertion pass holds at position i of `text`,
 // which the passes see with the positions outside it as they always do.

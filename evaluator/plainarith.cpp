@@ -10,13 +10,13 @@
 // line) ends by adding the 0 of its appended group. Adding 0 changes only a
 // negative zero, so both are kept here. A bracket-free flat text is reduced
 // the same way and appends nothing.
-#include "plainarith.h"
+#include "evaluator/plainarith.h"
 
 #include <cmath>
 
-#include "charset.h"
-#include "evaluator.h"
-#include "operand.h"
+#include "evaluator/charset.h"
+
+#include "evaluator/operand.h"
 
 namespace tvx {
 namespace {
@@ -98,7 +98,7 @@ private:
             while (kDigits(peek())) ++at_;
             if (at_ == point) return std::nullopt;
         }
-        return flatOperandValue(t_.substr(start, at_ - start), 0.0);
+        return operandValue(t_.substr(start, at_ - start), 0.0);
     }
 
     std::string_view t_;

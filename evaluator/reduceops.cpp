@@ -1,9 +1,10 @@
 // Operator reduction: powers (runs right to left, single precision), then
 // runs of products and quotients, then the left-to-right fold.
+#include "evaluator/reduceops.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include "evaluator.h"
 
 namespace tvx {
 
@@ -19,9 +20,9 @@ double singlePow(double base, double exponent) {
     return toSingle(std::pow(toSingle(base), toSingle(exponent)));
 }
 
-// The flag of a base, decided from its value the first time it is needed.
-int baseFlag(OpLists& l, std::size_t k) {
-    if (l.sig[k] == kSignUnknown) l.sig[k] = l.values[k] < 0 ? kSignOwn : kSignWhole;
+// The sign origin of a base, decided from its value the first time it is needed.
+SignOrigin baseSign(OpLists& l, std::size_t k) {
+    if (l.sig[k] == SignOrigin::unknown) l.sig[k] = l.values[k] < 0 ? SignOrigin::own : SignOrigin::whole;
     return l.sig[k];
 }
 
@@ -39,11 +40,11 @@ void powerPass(OpLists& l, std::size_t count) {
         }
         std::size_t last = i;
         while (l.ops[last + 1] == '^') ++last;  // the stop mark ends every run
-        double acc = signedPow(l.values[last], l.values[last + 1], baseFlag(l, last));
+        double acc = signedPow(l.values[last], l.values[last + 1], baseSign(l, last));
         l.values[last + 1] = 0;
         for (std::size_t k = last; k-- > i;) {
             l.values[k + 1] = 0;
-            acc = signedPow(l.values[k], acc, baseFlag(l, k));
+            acc = signedPow(l.values[k], acc, baseSign(l, k));
         }
         l.values[i] = acc;
         for (std::size_t k = i; k <= last; ++k) l.ops[k] = kChained;
@@ -86,7 +87,7 @@ double fold(const OpLists& l, std::size_t count) {
             case '/': acc /= v; break;
             case '-': acc -= v; break;
             case '+': acc += v; break;
-            default: break;  // stop mark or "=": the value after it takes no part
+            default: break;  // "=" inside a flat text: the value after it takes no part
         }
     }
     return acc;
@@ -94,17 +95,23 @@ double fold(const OpLists& l, std::size_t count) {
 
 }  // namespace
 
-double signedPow(double base, double exponent, int flag) {
-    if (flag == kSignOwn) return -singlePow(-1.0 * base, exponent);
-    if (flag == kSignWhole) return singlePow(base, exponent);
+double signedPow(double base, double exponent, SignOrigin sign) {
+    switch (sign) {
+        case SignOrigin::own: return -singlePow(-1.0 * base, exponent);
+        case SignOrigin::whole: return singlePow(base, exponent);
+        case SignOrigin::unknown: break;
+    }
     return 0.0;
 }
 
-double reduceOps(OpLists lists, std::size_t count) {
-    lists.ops[count] = '=';
-    powerPass(lists, count);
-    productPass(lists, count);
-    return fold(lists, count);
+double reduceOps(OpLists& l) {
+    const std::size_t count = l.ops.size();
+    l.ops.push_back('=');  // the stop mark ends every power run
+    l.values.resize(std::max(l.values.size(), count + 1), 0.0);
+    l.sig.resize(l.values.size(), SignOrigin::unknown);
+    powerPass(l, count);
+    productPass(l, count);
+    return fold(l, count);
 }
 
 }  // namespace tvx

@@ -1,8 +1,8 @@
-#include "language.h"
+#include "strings/language.h"
 
 namespace tvx {
 
-const Language kLanguage = {
+const Language kEnglish = {
     "Enter arithmetic data:\n",
     "Press \"Enter\" key to continue...\n",
     "=%G\n\n",

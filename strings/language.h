@@ -1,4 +1,4 @@
-// The texts of one language build; each program links exactly one table.
+// The texts of one language; the consoles are handed their table by main.
 #pragma once
 
 namespace tvx {
@@ -10,6 +10,7 @@ struct Language {
     const char* lineTooLong;  // printf format; its argument is the longest line allowed
 };
 
-extern const Language kLanguage;
+extern const Language kEnglish;
+extern const Language kPortuguese;
 
 }  // namespace tvx

@@ -1,8 +1,8 @@
-#include "language.h"
+#include "strings/language.h"
 
 namespace tvx {
 
-const Language kLanguage = {
+const Language kPortuguese = {
     "Introduza dados aritmeticos:\n",
     "Pressione a tecla \"Enter\" para continuar...\n",
     "=%G\n\n",

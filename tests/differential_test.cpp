@@ -13,8 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "evaluator.h"
-#include "reference/reference.h"
+#include "console/linereader.h"
+#include "evaluator/evaluator.h"
+#include "tests/reference/reference.h"
 
 namespace {
 
@@ -28,12 +29,12 @@ namespace {
 
 void expectSame(const std::string& line, double prev) {
     std::string fast = line, slow = line;
-    const double a = tvx::evalArith(fast, prev);
+    const double a = tvx::evalArith(&fast, prev);
     const double b = ref::evalArith(slow, prev);
     EXPECT_TRUE(sameResult(a, b)) << '"' << line << '"';
     EXPECT_EQ(fast, slow) << '"' << line << '"';
     std::string flatFast = line, flatSlow = line;
-    const double c = tvx::evalFlat(flatFast, prev);
+    const double c = tvx::evalFlat(&flatFast, prev);
     const double d = ref::evalFlat(flatSlow, prev);
     EXPECT_TRUE(sameResult(c, d)) << "flat \"" << line << '"';
     EXPECT_EQ(flatFast, flatSlow) << "flat \"" << line << '"';

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "evaluator.h"
+#include "console/linereader.h"
+#include "evaluator/evaluator.h"
+#include "evaluator/operand.h"
 
 namespace {
 
-double arith(std::string text, double prev = 0) { return tvx::evalArith(text, prev); }
+double arith(std::string text, double prev = 0) { return tvx::evalArith(&text, prev); }
 
 struct ArithCase {
     const char* text;
@@ -70,7 +72,7 @@ TEST(EvalArith, PreviousResultIsRes) {
 
 TEST(EvalArith, LeavesTheNormalisedText) {
     std::string text = "2(1+2)^2-res/4";
-    tvx::evalArith(text, 6);
+    tvx::evalArith(&text, 6);
     EXPECT_EQ(text, "2*(1+2)^2-res/4+(0)");
 }
 

@@ -7,13 +7,14 @@
 #include <limits>
 #include <string>
 
-#include "evaluator.h"
+#include "evaluator/evaluator.h"
+#include "evaluator/operand.h"
 
 namespace {
 
 constexpr double kRes = 10;  // the previous result in every case here
 
-double flat(std::string text) { return tvx::evalFlat(text, kRes); }
+double flat(std::string text) { return tvx::evalFlat(&text, kRes); }
 
 struct FlatCase {
     const char* text;
@@ -114,7 +115,7 @@ TEST(EvalFlat, TerminatesAndDropsSquareBrackets) {
     };
     for (const RewriteCase& c : cases) {
         std::string text = c.text;
-        tvx::evalFlat(text, kRes);
+        tvx::evalFlat(&text, kRes);
         EXPECT_EQ(text, c.rewritten);
     }
 }

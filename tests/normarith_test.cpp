@@ -3,12 +3,13 @@
 
 #include <string>
 
-#include "evaluator.h"
+#include "console/linereader.h"
+#include "evaluator/normarith.h"
 
 namespace {
 
 std::string normalised(std::string text) {
-    tvx::normArith(text);
+    tvx::normArith(&text);
     return text;
 }
 

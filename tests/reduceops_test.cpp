@@ -7,22 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "evaluator.h"
+#include "evaluator/reduceops.h"
 
 namespace {
 
 // A list as the walk of the full evaluator leaves it: n values, n-1 operators.
 struct ArithList {
-    std::vector<double> values;
-    std::vector<char> ops;
-    std::vector<int> sig;
+    tvx::OpLists lists;
+    std::vector<double>& values = lists.values;
+    std::vector<char>& ops = lists.ops;
+    std::vector<tvx::SignOrigin>& sig = lists.sig;
 
-    ArithList(std::initializer_list<double> v, const std::string& o, std::vector<int> flags = {})
-        : values(v), ops(o.begin(), o.end()), sig(std::move(flags)) {
-        ops.push_back('\0');
-        sig.resize(values.size(), tvx::kSignUnknown);
+    ArithList(std::initializer_list<double> v, const std::string& o, std::vector<tvx::SignOrigin> signs = {}) {
+        values = v;
+        ops.assign(o.begin(), o.end());
+        sig = std::move(signs);
+        sig.resize(values.size(), tvx::SignOrigin::unknown);
     }
-    double reduce() { return tvx::reduceOps({values, ops, sig}, ops.size() - 1); }
+    double reduce() { return tvx::reduceOps(lists); }
 };
 
 struct ReduceCase {
@@ -83,9 +85,9 @@ TEST(ReduceOps, ZeroOverZeroIsNaN) {
 TEST(ReduceOps, GroupFlagRaisesNegativeBaseWhole) {
     ArithList own({-2, 2}, "^");
     EXPECT_EQ(own.reduce(), -4);
-    ArithList group({-2, 2}, "^", {tvx::kSignWhole, tvx::kSignUnknown});
+    ArithList group({-2, 2}, "^", {tvx::SignOrigin::whole, tvx::SignOrigin::unknown});
     EXPECT_EQ(group.reduce(), 4);
-    ArithList root({-8, 0.3333333333}, "^", {tvx::kSignWhole, tvx::kSignUnknown});
+    ArithList root({-8, 0.3333333333}, "^", {tvx::SignOrigin::whole, tvx::SignOrigin::unknown});
     EXPECT_TRUE(std::isnan(root.reduce()));
 }
 
@@ -94,7 +96,8 @@ TEST(ReduceOps, PowerPassEmptiesTheChainAndSetsBaseFlags) {
     list.reduce();
     EXPECT_EQ(list.values, (std::vector<double>{512, 0, 0}));
     EXPECT_EQ(std::string(list.ops.data(), 2), "++");
-    EXPECT_EQ(list.sig, (std::vector<int>{1, 1, -1}));  // the exponent's flag is never read
+    using enum tvx::SignOrigin;
+    EXPECT_EQ(list.sig, (std::vector<tvx::SignOrigin>{whole, whole, unknown}));  // an exponent's is never read
 }
 
 TEST(ReduceOps, ProductPassLeavesOnlyAdditions) {
@@ -113,14 +116,10 @@ TEST(ReduceOps, InputAdditionOfZeroEndsAProductRun) {
 }
 
 TEST(ReduceOps, FlatListStopsAtEquals) {
-    std::vector<double> values{5, 3, 0};
-    std::vector<char> ops{'=', '=', '\0'};
-    std::vector<int> sig(3, tvx::kSignUnknown);
-    EXPECT_EQ(tvx::reduceOps({values, ops, sig}, 2), 5);
-    std::vector<double> one{7, 0};
-    std::vector<char> stop{'=', '\0'};
-    std::vector<int> flags(2, tvx::kSignUnknown);
-    EXPECT_EQ(tvx::reduceOps({one, stop, flags}, 1), 7);
+    ArithList list({5, 3}, "==");
+    EXPECT_EQ(list.reduce(), 5);
+    ArithList one({7}, "=");
+    EXPECT_EQ(one.reduce(), 7);
 }
 
 }  // namespace

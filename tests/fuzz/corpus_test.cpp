@@ -1,4 +1,4 @@
-// Every seed and every input the fuzzer ever found, run through the fuzz entry.
+// Every seed and every input the fuzzer ever found, checked as the fuzz entry checks them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "tests/fuzz/line_checks.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void runAll(const char* folder) {
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         SCOPED_TRACE(file.string());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+        EXPECT_EQ(tvxfuzz::brokenInvariant(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "");
     }
 }
 

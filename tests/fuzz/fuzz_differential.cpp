@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "../reference/reference.h"
-#include "evaluator.h"
+#include "evaluator/evaluator.h"
+#include "tests/reference/reference.h"
 
 namespace {
 
@@ -26,12 +26,14 @@ void requireSame(double a, double b, const std::string& x, const std::string& y)
 
 }  // namespace
 
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kLongestCompared) return 0;
     const std::string line(reinterpret_cast<const char*>(data), size);
     std::string fast = line, slow = line;
-    requireSame(tvx::evalArith(fast, 1.5), ref::evalArith(slow, 1.5), fast, slow);
+    requireSame(tvx::evalArith(&fast, 1.5), ref::evalArith(slow, 1.5), fast, slow);
     std::string flatFast = line, flatSlow = line;
-    requireSame(tvx::evalFlat(flatFast, -4), ref::evalFlat(flatSlow, -4), flatFast, flatSlow);
+    requireSame(tvx::evalFlat(&flatFast, -4), ref::evalFlat(flatSlow, -4), flatFast, flatSlow);
     return 0;
 }
