@@ -21,8 +21,6 @@
 namespace tvx {
 namespace {
 
-constexpr int kDeepest = 32;  // deeper lines take the general way
-
 class PlainParser {
 public:
     explicit PlainParser(std::string_view text) : t_(text) {}
@@ -82,7 +80,7 @@ private:
     // A number, or a group: a group that holds brackets is a text of its own.
     std::optional<double> operand(int depth, bool& brackets) {
         if (peek() == '(') {
-            if (depth == kDeepest) return std::nullopt;
+            if (depth == kPlainDeepest) return std::nullopt;
             ++at_;
             const std::optional<Level> inner = expression(depth + 1);
             if (!inner || peek() != ')') return std::nullopt;

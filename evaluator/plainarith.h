@@ -7,6 +7,9 @@
 
 namespace tvx {
 
+// Lines nested deeper than this take the general way.
+inline constexpr int kPlainDeepest = 32;
+
 // The value of a plain-arithmetic line; empty for any other line, and where
 // the result is a not-a-number (whose sign depends on the order of operands).
 std::optional<double> evalPlainArith(std::string_view text);

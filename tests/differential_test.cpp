@@ -15,6 +15,8 @@
 
 #include "console/linereader.h"
 #include "evaluator/evaluator.h"
+#include "evaluator/labelledtext.h"
+#include "evaluator/plainarith.h"
 #include "tests/reference/reference.h"
 
 namespace {
@@ -97,6 +99,73 @@ TEST(Differential, PlainArithmetic) {
     for (const char* line : {"(1-2)*0", "0*(1-2)", "((1-2)*0)", "(1-2)*0-0", "((1-2)*0)*1", "(0-0)*(1-2)",
                              "(1-2)*0+(1-2)*0", "((1-2))*0*(1)", "0/(1-2)", "1/0-1/0", "(1/0)*0"}) {
         expectSame(line, 0);
+    }
+}
+
+// A group text walked in place must be tested for insertions at every one of
+// its positions: the edges on their own copies, the middle by counts over the
+// enclosing text. Group lengths on both sides of each cut-off, with a product
+// that normalising the group again inserts at every position in turn.
+TEST(Differential, WalkInPlaceBoundaries) {
+    expectSame("(1+1+1+1+1+1+1+pie(2))", 0);  // the insertion fourth from the end
+    using tvx::LabelledText;
+    const std::size_t lengths[] = {LabelledText::kEdgeWindow - 1, LabelledText::kEdgeWindow,
+                                   LabelledText::kEdgeWindow + 1, LabelledText::kCopiedGroup - 1,
+                                   LabelledText::kCopiedGroup,    LabelledText::kCopiedGroup + 1,
+                                   LabelledText::kCopiedGroup + 2, 40};
+    // Each holds a bracket, so the group is a nested call, and an insertion
+    // that only a second normalisation makes ("pi*e(2)" gains a "*").
+    const std::string inserts[] = {"pie(2)", "rese(2)", "(2)3_1", "e2(1)"};
+    const std::string pad = "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1";
+    for (const std::size_t length : lengths) {
+        for (const std::string& insert : inserts) {
+            for (std::size_t at = 0; at + insert.size() <= length; ++at) {
+                const std::string right = pad.substr(0, length - at - insert.size());
+                std::string group = pad.substr(pad.size() - at) + insert + std::string(right.rbegin(), right.rend());
+                ASSERT_EQ(group.size(), length);
+                for (const char* outside : {"(%)", "2*(%)+1", "((%))", "(1)+(%)*(3)"}) {
+                    std::string line = outside;
+                    line.replace(line.find('%'), 1, group);
+                    expectSame(line, 1.5);
+                }
+            }
+        }
+    }
+}
+
+// Plain lines nested up to the one pass's depth and one past it.
+TEST(Differential, PlainDepthBoundary) {
+    for (int depth = tvx::kPlainDeepest - 1; depth <= tvx::kPlainDeepest + 1; ++depth) {
+        for (const char* inner : {"1-2", "0*(1-2)", "3/0"}) {
+            expectSame(std::string(depth, '(') + inner + std::string(depth, ')') + "*0", 0);
+        }
+    }
+}
+
+// Random nests of groups, long ones among them, with names, constants and
+// markers placed at the groups' edges, where the in-place walk draws its lines.
+std::string nest(std::mt19937& rng, int depth) {
+    static const char* const tokens[] = {"1", "2.5", "pi", "e", "res", "_", "+", "-", "*", "/", "^", "x", "1E-2",
+                                         "sin", "rad", "lb", "b", "g", " ", "3", "+1", "*2"};
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::string text;
+    const int parts = pick(rng) % 24;
+    for (int k = 0; k < parts; ++k) {
+        if (depth < 5 && pick(rng) < 18) text += nest(rng, depth + 1);
+        else text += tokens[static_cast<std::size_t>(pick(rng)) % std::size(tokens)];
+    }
+    const char* open[] = {"(", "[", "{", "_(", "sin(", "2(", "pie("};
+    const char* close[] = {")", "]", "}", ")e", ")2", ")(1)", ")res"};
+    return std::string(open[pick(rng) % 7]) + text + close[pick(rng) % 7];
+}
+
+TEST(Differential, RandomNestsWithLongGroups) {
+    std::mt19937 rng(5);
+    for (int n = 0; n < 4000; ++n) {
+        std::string line = nest(rng, 0);
+        if (line.size() > 400) line.resize(400);
+        expectSame(line, n % 2 == 0 ? 2 : -0.5);
+        if (HasFailure()) return;
     }
 }
 
