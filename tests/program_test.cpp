@@ -101,7 +101,7 @@ TEST(Batch, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: tolvanex-batch", 0), 0u);
     const auto version = runPiped(kBatch, {"--version"}, "");
-    EXPECT_EQ(version.out, "tolvanex-batch (Tolvanex) 1.3\n");
+    EXPECT_EQ(version.out, "tolvanex-batch (Tolvanex) " TVX_VERSION "\n");
     const auto bad = runPiped(kBatch, {"--frobnicate"}, "1\n");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
@@ -125,7 +125,7 @@ TEST(ConsoleTerminal, SetsUpClearsAndShowsSixLines) {
     PtySession session(kEnglish);
     ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
     const std::string start = session.output();
-    EXPECT_NE(start.find("\x1b]0;Tolvanex v1.3\x07"), std::string::npos);
+    EXPECT_NE(start.find("\x1b]0;Tolvanex v" TVX_VERSION "\x07"), std::string::npos);
     EXPECT_NE(start.find("\x1b[36;47m"), std::string::npos);
     EXPECT_NE(start.find("\x1b[8;7;70t"), std::string::npos);
     EXPECT_NE(start.find("\x1b[H\x1b[2J"), std::string::npos);

@@ -87,7 +87,7 @@ def main():
         lines[number] = changed
         source.write_text("".join(lines))
         where = f"{path}:{number + 1}: {what}"
-        if run(["cmake", "--build", build, "--target", *TARGETS], work, 900) != 0:
+        if run(["cmake", "--build", build, "--parallel", "2", "--target", *TARGETS], work, 900) != 0:
             print(f"no build   {where}", flush=True)
         else:
             failed = any(run([build / "tests" / t], work, 120) != 0 for t in TARGETS)

@@ -9,9 +9,10 @@ deb=$(ls "$build"/tolvanex_*.deb)
 root=$(mktemp -d)
 dpkg-deb -x "$deb" "$root"
 dpkg-deb --field "$deb" Package Version Depends
+version=$(dpkg-deb --field "$deb" Version)
 
 bin=$root/usr/bin
-[ "$("$bin/tolvanex-batch" --version)" = "tolvanex-batch (Tolvanex) 1.3" ]
+[ "$("$bin/tolvanex-batch" --version)" = "tolvanex-batch (Tolvanex) $version" ]
 [ "$(printf '2x3\n' | "$bin/tolvanex-batch")" = "6" ]
 grep -qx '=18' <<<"$(printf '2(1+2)^2\n\n' | "$bin/tolvanex")"
 grep -qx 'Introduza dados aritmeticos:' <<<"$(printf 'res\n\n' | "$bin/tolvanex-pt")"
