@@ -17,6 +17,7 @@
 #include "evaluator/evaluator.h"
 #include "evaluator/labelledtext.h"
 #include "evaluator/plainarith.h"
+#include "tests/random_lines.h"
 #include "tests/reference/reference.h"
 
 namespace {
@@ -142,27 +143,10 @@ TEST(Differential, PlainDepthBoundary) {
     }
 }
 
-// Random nests of groups, long ones among them, with names, constants and
-// markers placed at the groups' edges, where the in-place walk draws its lines.
-std::string nest(std::mt19937& rng, int depth) {
-    static const char* const tokens[] = {"1", "2.5", "pi", "e", "res", "_", "+", "-", "*", "/", "^", "x", "1E-2",
-                                         "sin", "rad", "lb", "b", "g", " ", "3", "+1", "*2"};
-    std::uniform_int_distribution<int> pick(0, 99);
-    std::string text;
-    const int parts = pick(rng) % 24;
-    for (int k = 0; k < parts; ++k) {
-        if (depth < 5 && pick(rng) < 18) text += nest(rng, depth + 1);
-        else text += tokens[static_cast<std::size_t>(pick(rng)) % std::size(tokens)];
-    }
-    const char* open[] = {"(", "[", "{", "_(", "sin(", "2(", "pie("};
-    const char* close[] = {")", "]", "}", ")e", ")2", ")(1)", ")res"};
-    return std::string(open[pick(rng) % 7]) + text + close[pick(rng) % 7];
-}
-
 TEST(Differential, RandomNestsWithLongGroups) {
     std::mt19937 rng(5);
     for (int n = 0; n < 4000; ++n) {
-        std::string line = nest(rng, 0);
+        std::string line = tvxtest::randomNest(rng);
         if (line.size() > 400) line.resize(400);
         expectSame(line, n % 2 == 0 ? 2 : -0.5);
         if (HasFailure()) return;

@@ -1,0 +1,13 @@
+// Random lines for the tests that compare the evaluator with its definition.
+#pragma once
+
+#include <random>
+#include <string>
+
+namespace tvxtest {
+
+// Nests of groups, long ones among them, with names, constants and markers
+// at the groups' edges, where the in-place walk draws its lines.
+std::string randomNest(std::mt19937& rng, int depth = 0);
+
+}  // namespace tvxtest
