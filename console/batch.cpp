@@ -1,9 +1,8 @@
 // tolvanex-batch: the calculator's evaluator for scripts. One expression per
 // line on standard input, one result per line on standard output.
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -13,9 +12,14 @@
 #endif
 
 #include "console/linereader.h"
+#include "console/options.h"
+#include "console/output.h"
 #include "evaluator/evaluator.h"
+#include "strings/language.h"
 
 namespace {
+
+constexpr const char* kProgram = "tolvanex-batch";
 
 constexpr const char* kUsage =
     "Usage: tolvanex-batch [OPTION]...\n"
@@ -28,7 +32,7 @@ constexpr const char* kUsage =
     "      --version  output version information and exit\n"
     "\n"
     "A line longer than 1999 characters is refused with a message on standard\n"
-    "error; the exit status is then 1.\n";
+    "error; the exit status is then 1. So is a failed read or write.\n";
 
 // The result as printf's "%.17G" writes it: std::to_chars with the same
 // precision gives the same digits, in lower case, without printf's cost.
@@ -45,27 +49,35 @@ struct Options {
     bool flat = false;
 };
 
+// The messages about the command line, in English.
+tvx::Language batchTexts() {
+    tvx::Language text = tvx::kEnglish;
+    text.program = kProgram;
+    return text;
+}
+
 // Parses the arguments; returns an exit status when the program is to stop.
 int parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "-t") == 0) {
-            options.showText = true;
-        } else if (std::strcmp(arg, "--flat") == 0) {
-            options.flat = true;
-        } else if (std::strcmp(arg, "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (std::strcmp(arg, "--version") == 0) {
-            std::puts("tolvanex-batch (Tolvanex) " TVX_VERSION);
-            return 0;
-        } else {
-            std::fprintf(stderr,
-                         "tolvanex-batch: unrecognized option '%s'\n"
-                         "Try 'tolvanex-batch --help' for more information.\n",
-                         arg);
-            return 2;
+    enum { kFlat = 1, kHelp, kVersion };
+    const option longOptions[] = {{"flat", no_argument, nullptr, kFlat},
+                                  {"help", no_argument, nullptr, kHelp},
+                                  {"version", no_argument, nullptr, kVersion},
+                                  {nullptr, 0, nullptr, 0}};
+    const tvx::Language text = batchTexts();
+    for (int c; (c = tvx::nextOption(argc, argv, ":t", longOptions, text)) != -1;) {
+        switch (c) {
+            case 't': options.showText = true; break;
+            case kFlat: options.flat = true; break;
+            case kHelp: std::fputs(kUsage, stdout); return tvx::closeStandardOutput(kProgram) ? 0 : 1;
+            case kVersion:
+                std::puts("tolvanex-batch (Tolvanex) " TVX_VERSION);
+                return tvx::closeStandardOutput(kProgram) ? 0 : 1;
+            default: return 2;
         }
+    }
+    if (optind < argc) {
+        tvx::reportUnexpectedArgument(argv[optind], text);
+        return 2;
     }
     return -1;
 }
@@ -80,28 +92,35 @@ int main(int argc, char** argv) {
     // Lines are split here, CR LF included; a Ctrl-Z in the input is no end of it.
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
-    std::ios::sync_with_stdio(false);  // std::cin then reads a buffer at a time
+    tvx::Output out(stdout);
     std::string line;
     double prev = 0.0;
     bool refused = false;
-    for (unsigned long number = 1;; ++number) {
-        const tvx::ReadStatus status = tvx::readLine(std::cin, line, tvx::kMaxLine);
+    int readError = 0;
+    for (unsigned long number = 1; !out.failed(); ++number) {
+        const tvx::ReadStatus status = tvx::readLine(stdin, line, tvx::kMaxLine);
         if (status == tvx::ReadStatus::end) break;
+        if (status == tvx::ReadStatus::error) {
+            readError = errno != 0 ? errno : EIO;
+            break;
+        }
         if (status == tvx::ReadStatus::tooLong) {
-            std::fprintf(stderr, "tolvanex-batch: line %lu: line too long (at most %zu characters)\n",
-                         number, tvx::kMaxLine);
+            std::fprintf(stderr, "tolvanex-batch: line %lu: line too long (at most %zu characters)\n", number,
+                         tvx::kMaxLine);
             refused = true;
             continue;
         }
         prev = options.flat ? tvx::evalFlat(&line, prev) : tvx::evalArith(&line, prev);
         char buffer[64];
-        const std::string_view result = roundTrip(prev, buffer);
-        std::fwrite(result.data(), 1, result.size(), stdout);
+        out.write(roundTrip(prev, buffer));
         if (options.showText) {
-            std::putchar('\t');
-            std::fputs(line.c_str(), stdout);
+            out.write("\t");
+            out.write(line);
         }
-        std::putchar('\n');
+        out.write("\n");
     }
-    return refused ? 1 : 0;
+    out.close();
+    if (out.failed()) tvx::reportError(kProgram, "write error", out.error());
+    if (readError != 0) tvx::reportError(kProgram, "read error", readError);
+    return out.failed() || readError != 0 || refused ? 1 : 0;
 }

@@ -1,10 +1,15 @@
 // The calculator's loop: prompt, read, evaluate, print, pause, clear.
 #include "console/calculator.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "console/lineinput.h"
 #include "console/linereader.h"
+#include "console/output.h"
 #include "console/terminal.h"
 #include "evaluator/evaluator.h"
 
@@ -20,48 +25,79 @@ public:
         terminal_.setUp();
         while (askAndEvaluate() && pauseForEnter()) {
         }
-        if (terminal_.interactive()) show("\n");  // the shell's prompt on a line of its own
+        if (terminal_.interactive() && !out_.failed()) show("\n");  // the shell's prompt on a line of its own
         terminal_.restore();
+        out_.close();
+        if (out_.failed()) {
+            reportError(text_.program, "write error", out_.error());
+            return 1;
+        }
+        if (readError_ != 0) {
+            reportError(text_.program, "read error", readError_);
+            return 1;
+        }
         return 0;
     }
 
 private:
-    // Reads and evaluates one line; false at end of input.
+    // Reads and evaluates one line; false at the end of input or on a failure.
     bool askAndEvaluate() {
         std::fflush(nullptr);
         terminal_.discardPendingInput();
         terminal_.clearScreen();
-        show(text_.prompt);
+        if (!show(text_.prompt)) return false;
         switch (input_.expression(line_)) {
             case ReadStatus::end: return false;
-            case ReadStatus::tooLong: std::fprintf(out_, text_.lineTooLong, kMaxLine); break;
+            case ReadStatus::error: return failedRead();
+            case ReadStatus::tooLong: return print(text_.lineTooLong, kMaxLine);
             case ReadStatus::line: {
+                if (terminal_.interactive()) terminal_.shown(line_ + '\n');  // the editor echoed it
                 const double current = evalArith(&line_, prev_);
-                std::fprintf(out_, text_.result, current);
                 prev_ = current;
-                break;
+                return print(text_.result, current);
             }
         }
-        return true;
+        return false;
     }
 
-    // Shows the pause text and consumes one line, whatever it holds; false at end of input.
+    // Shows the pause text and consumes one line, whatever it holds; false at
+    // the end of input or on a failure.
     bool pauseForEnter() {
-        show(text_.pause);
-        return input_.pauseLine() != ReadStatus::end;
+        if (!show(text_.pause)) return false;
+        switch (input_.pauseLine()) {
+            case ReadStatus::end: return false;
+            case ReadStatus::error: return failedRead();
+            case ReadStatus::line:
+            case ReadStatus::tooLong: return true;
+        }
+        return false;
     }
 
-    void show(const char* text) {
-        std::fputs(text, out_);
-        std::fflush(out_);
+    bool failedRead() {
+        readError_ = errno != 0 ? errno : EIO;
+        return false;
+    }
+
+    bool show(std::string_view text) {
+        terminal_.shown(text);
+        return out_.write(text) && out_.flush();
+    }
+
+    template <typename Value>
+    bool print(const char* format, Value value) {
+        char buffer[128];
+        const int length = std::snprintf(buffer, sizeof buffer, format, value);
+        if (length < 0) return false;
+        return show(std::string_view(buffer, std::min(static_cast<std::size_t>(length), sizeof buffer - 1)));
     }
 
     const Language& text_;
-    std::FILE* out_;
+    Output out_;
     Terminal terminal_;
     LineInput input_;
     std::string line_;  // the line typed, then as the evaluator rewrote it
     double prev_ = 0.0;
+    int readError_ = 0;
 };
 
 }  // namespace

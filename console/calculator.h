@@ -8,8 +8,10 @@
 
 namespace tvx {
 
-// Runs the calculator on `in` and `out`, speaking `language`;
-// the terminal is set up only when they are a terminal. Returns the exit status.
+// Runs the calculator on `in` and `out`, speaking `language`; the terminal is
+// set up only when they are a terminal. Closes `out` at the end. A failed
+// read or write is reported on standard error and ends the loop with status
+// 1; the end of input ends it with 0.
 int runCalculator(std::FILE* in, std::FILE* out, const Language& language);
 
 }  // namespace tvx

@@ -3,22 +3,52 @@
 
 #ifdef TVX_HAVE_LIBEDIT
 #include <histedit.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cwchar>
+
+#include "console/terminal.h"
 #endif
 
 namespace tvx {
 
 #ifdef TVX_HAVE_LIBEDIT
 
+namespace {
+
 // The prompt texts are printed before editing starts, on a line of their own.
-extern "C" {
-static const char* noPrompt(EditLine*) { return ""; }
+extern "C" const char* noPrompt(EditLine*) { return ""; }
+
+// One key for the editor. The terminal's own signals are handled by Terminal,
+// whose handlers interrupt the read: after a stop the line is redrawn, after
+// a resize the editor measures the window again. Bytes that are no character
+// of the "C" locale are passed over, as the editor itself does.
+extern "C" int readKey(EditLine* el, wchar_t* key) {
+    int* fd = nullptr;
+    el_get(el, EL_CLIENTDATA, &fd);
+    for (;;) {
+        unsigned char byte = 0;
+        const ssize_t n = ::read(*fd, &byte, 1);
+        if (n == 1 && byte < 0x80) {
+            *key = static_cast<wchar_t>(byte);
+            return 1;
+        }
+        if (n == 0) return 0;
+        if (n < 0 && errno != EINTR) return -1;
+        if (Terminal::takeResized()) el_resize(el);
+        if (Terminal::takeContinued()) el_set(el, EL_REFRESH);
+    }
 }
+
+}  // namespace
 
 struct LineInput::Editor {
     EditLine* el = nullptr;
     History* history = nullptr;
+    int inFd;
 
-    Editor(std::FILE* in, std::FILE* out) {
+    Editor(std::FILE* in, std::FILE* out) : inFd(::fileno(in)) {
         el = el_init("tolvanex", in, out, stderr);
         history = ::history_init();
         if (el == nullptr || history == nullptr) return;
@@ -26,7 +56,9 @@ struct LineInput::Editor {
         ::history(history, &event, H_SETSIZE, 1000);
         ::history(history, &event, H_SETUNIQUE, 1);
         el_set(el, EL_EDITOR, "emacs");
-        el_set(el, EL_SIGNAL, 1);  // the terminal's mode is restored on signals too
+        el_set(el, EL_SIGNAL, 0);  // Terminal handles the signals
+        el_set(el, EL_CLIENTDATA, &inFd);
+        el_set(el, EL_GETCFN, readKey);
         el_set(el, EL_PROMPT, noPrompt);
         el_set(el, EL_HIST, ::history, history);
         // Keys that not every terminal description names.
@@ -43,7 +75,9 @@ struct LineInput::Editor {
 
     ReadStatus read(std::string& line, std::size_t limit, bool remember) {
         int count = 0;
+        errno = 0;
         const char* text = el_gets(el, &count);
+        if (text == nullptr && count < 0) return ReadStatus::error;
         if (text == nullptr || count <= 0) return ReadStatus::end;
         line.assign(text, static_cast<std::size_t>(count));
         if (!line.empty() && line.back() == '\n') line.pop_back();

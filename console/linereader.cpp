@@ -1,6 +1,6 @@
 #include "console/linereader.h"
 
-#include <algorithm>
+#include <cerrno>
 
 namespace tvx {
 namespace {
@@ -12,6 +12,15 @@ int nextChar(std::FILE* in) {
 #else
     return getc_unlocked(in);
 #endif
+}
+
+// The next character, EOF at the end of input, or EOF with ferror set.
+int nextCharRetrying(std::FILE* in) {
+    for (;;) {
+        const int c = nextChar(in);
+        if (c != EOF || !std::ferror(in) || errno != EINTR) return c;
+        std::clearerr(in);  // a signal (a stop, a resize) interrupted the read
+    }
 }
 
 // The end of a line read whole (`length` characters before its LF, of which
@@ -35,31 +44,13 @@ ReadStatus readLine(std::FILE* in, std::string& line, std::size_t limit) {
     line.clear();
     std::size_t length = 0;  // every character before the LF, CR included
     int c = 0;
-    while ((c = nextChar(in)) != EOF && c != '\n') {
+    while ((c = nextCharRetrying(in)) != EOF && c != '\n') {
         // One character beyond the limit is kept: it may be the CR of a CR LF.
         if (line.size() <= limit) line.push_back(static_cast<char>(c));
         ++length;
     }
+    if (c == EOF && std::ferror(in)) return ReadStatus::error;
     if (c == EOF && length == 0) return ReadStatus::end;
-    return finishLine(line, length, limit);
-}
-
-ReadStatus readLine(std::istream& in, std::string& line, std::size_t limit) {
-    line.clear();
-    std::size_t length = 0;
-    char chunk[4096];
-    for (;;) {
-        in.getline(chunk, sizeof chunk);
-        const auto got = static_cast<std::size_t>(in.gcount());
-        const bool lineEnded = !in.fail();  // a full chunk without LF sets failbit
-        const std::size_t chars = lineEnded && !in.eof() ? got - 1 : got;  // less the LF
-        if (in.bad() || (in.eof() && got == 0 && length == 0)) return ReadStatus::end;
-        // One character beyond the limit is kept: it may be the CR of a CR LF.
-        if (line.size() <= limit) line.append(chunk, std::min(chars, limit + 1 - line.size()));
-        length += chars;
-        if (lineEnded || in.eof()) break;
-        in.clear();
-    }
     return finishLine(line, length, limit);
 }
 

@@ -2,10 +2,31 @@
 #include <cstdio>
 
 #include "console/calculator.h"
+#include "console/options.h"
 #include "strings/language.h"
 
 #ifndef TVX_LANGUAGE
 #error "TVX_LANGUAGE names the program's text table, such as tvx::kEnglish"
 #endif
 
-int main() { return tvx::runCalculator(stdin, stdout, TVX_LANGUAGE); }
+int main(int argc, char** argv) {
+    const tvx::Language& text = TVX_LANGUAGE;
+    enum { kHelp = 1, kVersion };
+    const option longOptions[] = {{"help", no_argument, nullptr, kHelp},
+                                  {"version", no_argument, nullptr, kVersion},
+                                  {nullptr, 0, nullptr, 0}};
+    for (int c; (c = tvx::nextOption(argc, argv, ":", longOptions, text)) != -1;) {
+        switch (c) {
+            case kHelp: std::fputs(text.usage, stdout); return tvx::closeStandardOutput(text.program) ? 0 : 1;
+            case kVersion:
+                std::printf("%s (Tolvanex) %s\n", text.program, TVX_VERSION);
+                return tvx::closeStandardOutput(text.program) ? 0 : 1;
+            default: return 2;
+        }
+    }
+    if (optind < argc) {
+        tvx::reportUnexpectedArgument(argv[optind], text);
+        return 2;
+    }
+    return tvx::runCalculator(stdin, stdout, text);
+}

@@ -2,16 +2,17 @@
 // console's own commands on Windows.
 #include "console/terminal.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 #else
-#include <csignal>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,37 +48,112 @@ void Terminal::discardPendingInput() {
     if (inputIsTerminal_) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
 }
 
+void Terminal::shown(std::string_view) {}
+
 void Terminal::restore() {
     if (!changed_) return;
     std::system("color");
     changed_ = false;
 }
 
+bool Terminal::takeContinued() { return false; }
+bool Terminal::takeResized() { return false; }
+
 #else
 
 namespace {
 
-// What restore() sends, prepared beforehand so that a signal handler can write it.
-char restoreBytes[64];
-std::size_t restoreLength = 0;
+// Everything a signal handler sends or sets, prepared beforehand.
+constexpr char kSetUp[] =
+    "\x1b[22;0t"  // save the title
+    "\x1b]0;Tolvanex v" TVX_VERSION "\x07"
+    "\x1b[36;47m"     // aqua text on light grey
+    "\x1b[8;7;70t";   // 70 columns by 7 lines, where the terminal allows it
+constexpr char kClear[] = "\x1b[H\x1b[2J";
+constexpr char kRestore[] = "\x1b[0m\x1b[23;0t";  // colours reset, the saved title back
+constexpr unsigned short kRows = 7, kColumns = 70;
+
+char sizeBackBytes[32];  // asks for the size found at start
+std::size_t sizeBackLength = 0;
+termios startModes{};
+bool haveStartModes = false;
+
+// What is on the screen since the last clear. Written only by the main
+// program, and its length only after the characters, so a handler reads
+// whole text.
+char screen[8192];
+volatile std::sig_atomic_t screenLength = 0;
+
+volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
 
 void writeAll(const char* bytes, std::size_t length) {
     while (length > 0) {
         const ssize_t n = ::write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         bytes += n;
         length -= static_cast<std::size_t>(n);
     }
 }
 
-void writeText(const char* text) { writeAll(text, std::strlen(text)); }
+template <std::size_t N>
+void writeText(const char (&text)[N]) {
+    writeAll(text, N - 1);
+}
+
+// The start size back, but only while the window has the size set here: a
+// window the person resized since stays as they left it.
+void putBackSize() {
+    winsize now{};
+    if (sizeBackLength > 0 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && now.ws_row == kRows &&
+        now.ws_col == kColumns) {
+        writeAll(sizeBackBytes, sizeBackLength);
+    }
+}
+
+void install(int sig, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: the line editor hears of it and redraws
+    ::sigaction(sig, &action, nullptr);
+}
 
 extern "C" void restoreAndExit(int sig) {
-    writeAll("\r\n", 2);
-    writeAll(restoreBytes, restoreLength);
+    writeText("\r\n");
+    writeText(kRestore);
+    putBackSize();
+    if (haveStartModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &startModes);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
+
+// Ctrl-Z, or a read or write from the background: the terminal as at exit,
+// then the stop; once continued, the calculator's terminal and screen again.
+extern "C" void stopAndContinue(int sig) {
+    const int savedErrno = errno;
+    termios modes{};
+    const bool haveModes = haveStartModes && ::tcgetattr(STDIN_FILENO, &modes) == 0;
+    if (haveModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &startModes);
+    writeText(kRestore);
+    std::signal(sig, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, sig);
+    std::raise(sig);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stopped here until continued
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+    install(sig, stopAndContinue);
+    if (haveModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+    writeText(kSetUp);
+    writeText(kClear);
+    writeAll(screen, static_cast<std::size_t>(screenLength));
+    continued = 1;
+    errno = savedErrno;
+}
+
+extern "C" void noteResize(int) { resized = 1; }
 
 bool termIsDumb() {
     const char* term = std::getenv("TERM");
@@ -92,34 +168,43 @@ bool isTerminal(std::FILE* f) {
 }  // namespace
 
 // Control sequences go straight to the output's file descriptor, so they reach
-// only a terminal and the signal handler can send the same way.
+// only a terminal and the signal handlers can send the same way.
 Terminal::Terminal(std::FILE* in, std::FILE* out)
     : smart_(isTerminal(out) && ::fileno(out) == STDOUT_FILENO && !termIsDumb()),
       inputIsTerminal_(isTerminal(in) && ::fileno(in) == STDIN_FILENO) {}
 
 void Terminal::setUp() {
     if (!smart_) return;
-    // Reset colours and pop the saved title; put the window size back if it was known.
-    int length = std::snprintf(restoreBytes, sizeof restoreBytes, "\x1b[0m\x1b[23;0t");
     winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        length += std::snprintf(restoreBytes + length, sizeof restoreBytes - length, "\x1b[8;%u;%ut",
-                                unsigned{size.ws_row}, unsigned{size.ws_col});
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        !(size.ws_row == kRows && size.ws_col == kColumns)) {
+        const int n = std::snprintf(sizeBackBytes, sizeof sizeBackBytes, "\x1b[8;%u;%ut", unsigned{size.ws_row},
+                                    unsigned{size.ws_col});
+        sizeBackLength = n > 0 ? static_cast<std::size_t>(n) : 0;
     }
-    restoreLength = static_cast<std::size_t>(length);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restoreAndExit);
+    haveStartModes = inputIsTerminal_ && ::tcgetattr(STDIN_FILENO, &startModes) == 0;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, restoreAndExit);
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) install(sig, stopAndContinue);
+    install(SIGWINCH, noteResize);
     std::fflush(stdout);
-    writeText("\x1b[22;0t"        // save the title
-              "\x1b]0;Tolvanex v" TVX_VERSION "\x07"
-              "\x1b[36;47m"       // aqua text on light grey
-              "\x1b[8;7;70t");    // 70 columns by 7 lines, where the terminal allows it
+    writeText(kSetUp);
     changed_ = true;
 }
 
 void Terminal::clearScreen() {
     if (!smart_) return;
     std::fflush(stdout);
-    writeText("\x1b[H\x1b[2J");
+    screenLength = 0;
+    writeText(kClear);
+}
+
+void Terminal::shown(std::string_view text) {
+    if (!smart_) return;
+    const auto length = static_cast<std::size_t>(screenLength);
+    const std::size_t room = sizeof screen - length;
+    const std::size_t kept = std::min(room, text.size());
+    std::copy_n(text.data(), kept, screen + length);
+    screenLength = static_cast<std::sig_atomic_t>(length + kept);
 }
 
 void Terminal::discardPendingInput() {
@@ -129,8 +214,22 @@ void Terminal::discardPendingInput() {
 void Terminal::restore() {
     if (!changed_) return;
     std::fflush(stdout);
-    writeAll(restoreBytes, restoreLength);
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH}) std::signal(sig, SIG_DFL);
+    writeText(kRestore);
+    putBackSize();
     changed_ = false;
+}
+
+bool Terminal::takeContinued() {
+    if (continued == 0) return false;
+    continued = 0;
+    return true;
+}
+
+bool Terminal::takeResized() {
+    if (resized == 0) return false;
+    resized = 0;
+    return true;
 }
 
 #endif

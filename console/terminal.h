@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 namespace tvx {
 
@@ -19,10 +20,18 @@ public:
     // A person typing at a smart terminal: lines are worth editing.
     bool interactive() const { return smart_ && inputIsTerminal_; }
 
-    void setUp();                // title, colours, size; restored at exit and on a signal
+    // Title, colours and size. Put back at exit, on a fatal signal and on a
+    // stop (Ctrl-Z); brought back, with the screen redrawn, when continued.
+    void setUp();
     void clearScreen();          // the visible screen only: the scrollback stays
+    void shown(std::string_view text);  // what is on the screen since the clear, to redraw it
     void discardPendingInput();  // typed-ahead input of a terminal, never piped lines
-    void restore();              // the colours, title and size found at start
+    void restore();              // colours and title; the size only if nobody resized the window
+
+    // Whether the program was continued after a stop, or the window resized,
+    // since the last call: the line editor then redraws or measures again.
+    static bool takeContinued();
+    static bool takeResized();
 
 private:
     bool smart_ = false;

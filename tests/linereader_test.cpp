@@ -1,8 +1,8 @@
-// Reading lines of any length, from a C stream and from a C++ stream alike.
+// Reading lines of any length, and telling a failed read from the end of input.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -32,18 +32,6 @@ std::vector<Read> readAllFromFile(const std::string& input, std::size_t limit) {
     return reads;
 }
 
-std::vector<Read> readAllFromStream(const std::string& input, std::size_t limit) {
-    std::istringstream in(input);
-    std::vector<Read> reads;
-    for (;;) {
-        std::string line;
-        const ReadStatus status = tvx::readLine(in, line, limit);
-        reads.push_back({status, line});
-        if (status == ReadStatus::end) break;
-    }
-    return reads;
-}
-
 struct LineCase {
     std::string input;
     std::size_t limit;
@@ -52,7 +40,7 @@ struct LineCase {
 
 TEST(ReadLine, LimitsLineEndsAndTheEnd) {
     using enum ReadStatus;
-    const std::string chunk(5000, '7');  // longer than the stream reader's chunk
+    const std::string chunk(5000, '7');  // longer than a stream buffer
     const LineCase cases[] = {
         {"", 5, {{end, ""}}},
         {"12345\n123456\n", 5, {{line, "12345"}, {tooLong, ""}, {end, ""}}},
@@ -67,9 +55,19 @@ TEST(ReadLine, LimitsLineEndsAndTheEnd) {
         {"anything\nx\n", 0, {{tooLong, ""}, {tooLong, ""}, {end, ""}}},
     };
     for (const LineCase& c : cases) {
-        EXPECT_EQ(readAllFromFile(c.input, c.limit), c.reads) << "FILE: " << c.input.substr(0, 20);
-        EXPECT_EQ(readAllFromStream(c.input, c.limit), c.reads) << "stream: " << c.input.substr(0, 20);
+        EXPECT_EQ(readAllFromFile(c.input, c.limit), c.reads) << c.input.substr(0, 20);
     }
+}
+
+// A directory opens, but reading it fails: that is no end of input.
+TEST(ReadLine, FailedReadIsAnError) {
+    std::FILE* in = std::fopen("/", "r");
+    ASSERT_NE(in, nullptr);
+    std::string line;
+    errno = 0;
+    EXPECT_EQ(tvx::readLine(in, line, 10), ReadStatus::error);
+    EXPECT_EQ(errno, EISDIR);
+    std::fclose(in);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -8,8 +9,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -82,7 +87,8 @@ Finished runPiped(const std::string& program, const std::vector<std::string>& ar
         if (fds[0].revents) appendFrom(out[0], result.out, outOpen);
         if (fds[1].revents) appendFrom(err[0], result.err, errOpen);
         if (inFd >= 0 && fds[2].revents) {
-            const ssize_t n = ::write(inFd, input.data() + written, input.size() - written);
+            // No more than POLLOUT promises room for, so that the write never blocks.
+            const ssize_t n = ::write(inFd, input.data() + written, std::min<std::size_t>(input.size() - written, PIPE_BUF));
             if (n > 0) written += static_cast<std::size_t>(n);
             if (n < 0 || written == input.size()) ::close(inFd), inFd = -1;
         }
@@ -96,17 +102,169 @@ Finished runPiped(const std::string& program, const std::vector<std::string>& ar
     return result;
 }
 
-PtySession::PtySession(const std::string& program, const char* term) {
+namespace {
+
+// Collects what a pipe carries until `text` has appeared; false on timeout.
+bool collectUntil(int fd, std::string& to, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool open = true;
+    while (open && to.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        appendFrom(fd, to, open);
+    }
+    return to.find(text) != std::string::npos;
+}
+
+void collectAll(int fd, std::string& to) {
+    for (bool open = true; open;) appendFrom(fd, to, open);
+}
+
+// A job of a tiny shell: its own process group, in the terminal's foreground.
+[[noreturn]] void execAsJob(const std::vector<std::string>& command) {
+    const pid_t job = ::fork();
+    if (job == 0) {
+        ::setpgid(0, 0);
+        ::signal(SIGTTOU, SIG_IGN);
+        ::tcsetpgrp(STDIN_FILENO, ::getpid());
+        ::signal(SIGTTOU, SIG_DFL);
+        exec(command);
+    }
+    ::setpgid(job, job);
+    int raw = 0;
+    while (::waitpid(job, &raw, 0) < 0 && errno == EINTR) {
+    }
+    ::_exit(statusOf(raw));
+}
+
+}  // namespace
+
+Finished runWithFaults(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& input, const Faults& faults) {
+    int in[2], out[2], err[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+    const std::vector<std::string> command = commandOf(program, args);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (faults.in == Faults::In::directory) ::dup2(::open("/", O_RDONLY | O_DIRECTORY), 0);
+        else if (faults.in == Faults::In::closed) ::close(0);
+        else ::dup2(in[0], 0);
+        if (faults.out == Faults::Out::full) ::dup2(::open("/dev/full", O_WRONLY), 1);
+        else if (faults.out == Faults::Out::closed) ::close(1);
+        else ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        ::signal(SIGPIPE, faults.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+        exec(command);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    ::signal(SIGPIPE, SIG_IGN);
+    Finished result;
+    std::size_t written = 0;
+    int inFd = in[1], outFd = out[0];
+    if (input.empty()) ::close(inFd), inFd = -1;
+    while (outFd >= 0 || inFd >= 0) {
+        pollfd fds[2] = {{outFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (outFd >= 0 && fds[0].revents) {
+            bool open = true;
+            appendFrom(outFd, result.out, open);
+            const bool enough = faults.readerKeeps > 0 && result.out.size() >= faults.readerKeeps;
+            if (enough) result.out.resize(faults.readerKeeps);
+            if (!open || enough) ::close(outFd), outFd = -1;  // the reader goes away
+        }
+        if (inFd >= 0 && fds[1].revents) {
+            // No more than POLLOUT promises room for, so that the write never blocks.
+            const ssize_t n = ::write(inFd, input.data() + written, std::min<std::size_t>(input.size() - written, PIPE_BUF));
+            if (n > 0) written += static_cast<std::size_t>(n);
+            if (n < 0 || written == input.size()) ::close(inFd), inFd = -1;
+        }
+    }
+    collectAll(err[0], result.err);
+    ::close(err[0]);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    result.status = statusOf(raw);
+    return result;
+}
+
+Finished runWithVanishingTerminalInput(const std::string& program, const std::vector<PtyStep>& steps) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+    const std::vector<std::string> command = commandOf(program, {});
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(master, 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (int fd : {master, slave, out[0], out[1], err[0], err[1]}) ::close(fd);
+        exec(command);
+    }
+    ::close(master);
+    ::close(out[1]);
+    ::close(err[1]);
+    Finished result;
+    for (const PtyStep& step : steps) {
+        if (!collectUntil(out[0], result.out, step.waitFor)) break;
+        ::write(slave, step.write.data(), step.write.size());
+    }
+    ::tcdrain(slave);
+    ::close(slave);
+    collectAll(out[0], result.out);
+    collectAll(err[0], result.err);
+    ::close(out[0]);
+    ::close(err[0]);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    result.status = statusOf(raw);
+    return result;
+}
+
+PtySession::PtySession(const std::string& program, const char* term, bool ownJob,
+                       const std::vector<std::string>& args) {
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
-    const std::vector<std::string> command = commandOf(program, {});
+    const std::vector<std::string> command = commandOf(program, args);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty");
     if (pid_ == 0) {
         ::setenv("TERM", term, 1);
+        if (ownJob) execAsJob(command);
         exec(command);
     }
+}
+
+bool PtySession::waitStopped(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t job = ::tcgetpgrp(master_);
+        std::ifstream stat("/proc/" + std::to_string(job) + "/stat");
+        std::string pid, name, state;
+        if (stat >> pid >> name >> state && state == "T") return true;
+        readSome(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+void PtySession::continueJob() { ::kill(-::tcgetpgrp(master_), SIGCONT); }
+
+void PtySession::resize(unsigned short rows, unsigned short columns) {
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::hangUp() {
+    ::close(master_);
+    master_ = -1;
 }
 
 PtySession::~PtySession() {
@@ -167,7 +325,7 @@ bool PtySession::canonicalEcho() const {
 }
 
 int PtySession::waitExit() {
-    while (readSome(std::chrono::seconds(10))) {
+    while (master_ >= 0 && readSome(std::chrono::seconds(10))) {
     }
     int raw = 0;
     ::waitpid(pid_, &raw, 0);

@@ -20,10 +20,32 @@ struct Finished {
 Finished runPiped(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input);
 
+// Where the program's standard streams lead when something goes wrong.
+struct Faults {
+    enum class In { pipe, directory, closed } in = In::pipe;
+    enum class Out { pipe, full, closed } out = Out::pipe;
+    bool ignoreSigpipe = false;    // the program starts with SIGPIPE ignored
+    std::size_t readerKeeps = 0;   // > 0: the reader goes away after this many bytes
+};
+Finished runWithFaults(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& input, const Faults& faults);
+
+// Standard input from a pseudo-terminal's master side: each step waits for
+// its text on standard output (a pipe), then writes its input; after the last
+// step the other side closes, and reading gives EIO.
+struct PtyStep {
+    std::string waitFor;
+    std::string write;
+};
+Finished runWithVanishingTerminalInput(const std::string& program, const std::vector<PtyStep>& steps);
+
 // A program in a pseudo-terminal of 80 columns by 24 lines, with TERM=xterm.
 class PtySession {
 public:
-    explicit PtySession(const std::string& program, const char* term = "xterm");
+    // With `ownJob`, the program runs as a shell runs a job: in a process group
+    // of its own in the terminal's foreground, so that Ctrl-Z stops it.
+    explicit PtySession(const std::string& program, const char* term = "xterm", bool ownJob = false,
+                        const std::vector<std::string>& args = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -38,6 +60,10 @@ public:
     int waitExit();  // reads what is left, returns the status as runPiped does
     const std::string& output() const { return output_; }  // everything read so far
     bool canonicalEcho() const;  // the terminal in its ordinary line mode, with echo
+    bool waitStopped(std::chrono::milliseconds timeout = std::chrono::seconds(10));  // the foreground job
+    void continueJob();          // SIGCONT to the foreground job, as the shell's fg does
+    void resize(unsigned short rows, unsigned short columns);
+    void hangUp();               // the terminal goes away: its master side closes
 
 private:
     bool readSome(std::chrono::milliseconds timeout);

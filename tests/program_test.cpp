@@ -2,6 +2,7 @@
 // pseudo-terminal for what a terminal shows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "process.h"
@@ -138,8 +139,9 @@ TEST(ConsoleTerminal, SetsUpClearsAndShowsSixLines) {
     session.type("\x04");  // Ctrl-D at the prompt
     EXPECT_EQ(session.waitExit(), 0);
     const std::string out = session.output();
-    // A fresh line, the colours reset, the title popped and the window size put back.
-    EXPECT_TRUE(out.ends_with("\r\n\x1b[0m\x1b[23;0t\x1b[8;24;80t")) << out;
+    // A fresh line, the colours reset and the title popped; the window never
+    // took the size asked for, so no size is asked back.
+    EXPECT_TRUE(out.ends_with("\r\n\x1b[0m\x1b[23;0t")) << out;
     EXPECT_TRUE(session.canonicalEcho());
 }
 
@@ -180,6 +182,138 @@ TEST(ConsoleTerminal, DumbTerminalGetsNoControlSequences) {
     session.type("\x04");
     EXPECT_EQ(session.waitExit(), 0);
     EXPECT_EQ(session.output().find('\x1b'), std::string::npos);
+}
+
+// A window that took the size asked for is asked back to its start size at
+// exit; one the person resized since stays as it is.
+TEST(ConsoleTerminal, WindowSizeIsAskedBackOnlyIfUnchanged) {
+    for (const bool resizedByPerson : {false, true}) {
+        PtySession session(kEnglish);
+        ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
+        session.resize(7, 70);  // as a terminal that obeys the request
+        if (resizedByPerson) session.resize(30, 100);
+        session.type("\x04");
+        EXPECT_EQ(session.waitExit(), 0);
+        EXPECT_EQ(session.output().ends_with("\x1b[23;0t\x1b[8;24;80t"), !resizedByPerson) << resizedByPerson;
+    }
+}
+
+TEST(ConsoleTerminal, HangupEndsTheProgram) {
+    PtySession session(kEnglish);
+    ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
+    session.hangUp();
+    EXPECT_EQ(session.waitExit(), 128 + 1);  // SIGHUP, promptly
+}
+
+// Ctrl-Z puts the terminal back as at exit before stopping; fg brings back the
+// colours and title, clears the screen and shows the prompt and the line typed.
+TEST(ConsoleTerminal, StopAndContinue) {
+    // valgrind takes the stop signal for itself and never stops the job.
+    if (std::getenv("TVX_TEST_WRAPPER") != nullptr) GTEST_SKIP() << "job control under a wrapper";
+    PtySession session(kEnglish, "xterm", true);
+    ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
+    session.type("12");
+    ASSERT_TRUE(session.waitFor("12"));
+    session.type("\x1a");  // Ctrl-Z
+    ASSERT_TRUE(session.waitStopped());
+    ASSERT_TRUE(session.waitFor("\x1b[0m\x1b[23;0t"));
+    EXPECT_TRUE(session.canonicalEcho());
+    session.continueJob();
+    ASSERT_TRUE(session.waitFor("\x1b[36;47m"));
+    ASSERT_TRUE(session.waitFor("\x1b[H\x1b[2JEnter arithmetic data:\r\n"));
+    ASSERT_TRUE(session.waitFor("12"));  // the line, redrawn by the editor
+    ASSERT_TRUE(session.waitForLineEditor());
+    session.type("3\r");
+    ASSERT_TRUE(session.waitFor("=123\r\n"));
+    ASSERT_TRUE(ready(session, "continue...\r\n"));
+    session.type("\r");
+    ASSERT_TRUE(ready(session, "\x1b[2JEnter arithmetic data:\r\n"));
+    session.type("\x04");
+    EXPECT_EQ(session.waitExit(), 0);
+}
+
+TEST(Console, HelpVersionAndBadArguments) {
+    EXPECT_EQ(runPiped(kEnglish, {"--version"}, "").out, "tolvanex (Tolvanex) " TVX_VERSION "\n");
+    EXPECT_EQ(runPiped(kPortuguese, {"--vers"}, "").out, "tolvanex-pt (Tolvanex) " TVX_VERSION "\n");
+    const auto help = runPiped(kEnglish, {"--help"}, "1\n");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: tolvanex [OPTION]...\n")) << help.out;
+    EXPECT_TRUE(runPiped(kPortuguese, {"--help"}, "").out.starts_with("Utilizacao: tolvanex-pt")) ;
+    struct Bad {
+        std::string program;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Bad cases[] = {
+        {kEnglish, {"--frobnicate"}, "tolvanex: unrecognized option '--frobnicate'; try 'tolvanex --help'\n"},
+        {kEnglish, {"-x"}, "tolvanex: unrecognized option '-x'; try 'tolvanex --help'\n"},
+        {kEnglish, {"2+3"}, "tolvanex: unexpected argument '2+3'; try 'tolvanex --help'\n"},
+        {kPortuguese, {"--nada"}, "tolvanex-pt: opcao desconhecida '--nada'; experimente 'tolvanex-pt --help'\n"},
+        {kBatch, {"--frobnicate"},
+         "tolvanex-batch: unrecognized option '--frobnicate'; try 'tolvanex-batch --help'\n"},
+        {kBatch, {"-tz"}, "tolvanex-batch: unrecognized option '-z'; try 'tolvanex-batch --help'\n"},
+    };
+    for (const Bad& c : cases) {
+        const auto run = runPiped(c.program, c.args, "1\n");
+        EXPECT_EQ(run.status, 2) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Every failure to read or write is reported and gives status 1; whatever was
+// printed before it stays intact.
+TEST(Failures, ReportedByEveryProgram) {
+    using tvxtest::Faults;
+    struct Program {
+        std::string path, name, input, firstResult;
+    };
+    const Program programs[] = {
+        {kEnglish, "tolvanex", "2+3\n\n", kPrompt + "=5\n"},
+        {kPortuguese, "tolvanex-pt", "2+3\n\n", kPromptPt + "=5\n"},
+        {kBatch, "tolvanex-batch", "2+3\n", "5\n"},
+    };
+    struct Fault {
+        Faults faults;
+        std::string message;
+    };
+    const Fault cases[] = {
+        {{Faults::In::pipe, Faults::Out::full}, "write error: No space left on device"},
+        {{Faults::In::pipe, Faults::Out::closed}, "write error: Bad file descriptor"},
+        {{Faults::In::directory, Faults::Out::pipe}, "read error: Is a directory"},
+        {{Faults::In::closed, Faults::Out::pipe}, "read error: Bad file descriptor"},
+    };
+    for (const Program& p : programs) {
+        for (const Fault& f : cases) {
+            const auto run = tvxtest::runWithFaults(p.path, {}, p.input, f.faults);
+            EXPECT_EQ(run.err, p.name + ": " + f.message + "\n") << p.name;
+            EXPECT_EQ(run.status, 1) << p.name << ' ' << f.message;
+        }
+        // A reader that goes away, with SIGPIPE ignored: a write error, not silence.
+        Faults gone{Faults::In::pipe, Faults::Out::pipe, true, p.firstResult.size()};
+        std::string input;
+        while (input.size() < 400000) input += p.input;  // output beyond any pipe's buffer
+        const auto run = tvxtest::runWithFaults(p.path, {}, input, gone);
+        EXPECT_EQ(run.out, p.firstResult) << p.name;
+        EXPECT_EQ(run.err, p.name + ": write error: Broken pipe\n");
+        EXPECT_EQ(run.status, 1);
+        // With SIGPIPE as it comes, the program dies of it.
+        gone.ignoreSigpipe = false;
+        EXPECT_EQ(tvxtest::runWithFaults(p.path, {}, input, gone).status, 128 + 13) << p.name;
+    }
+}
+
+// A terminal that closes under the program: EIO after the lines read so far.
+TEST(Failures, InputOutputErrorInTheMiddle) {
+    const auto batch = tvxtest::runWithVanishingTerminalInput(kBatch, {{"", "2+3\n7*6\n"}});
+    EXPECT_EQ(batch.out, "5\n42\n");
+    EXPECT_EQ(batch.err, "tolvanex-batch: read error: Input/output error\n");
+    EXPECT_EQ(batch.status, 1);
+    const auto console = tvxtest::runWithVanishingTerminalInput(
+        kPortuguese, {{kPromptPt, "2+3\n"}, {kPausePt, "\n"}, {kPromptPt + "=5\n\n" + kPausePt + kPromptPt, ""}});
+    EXPECT_EQ(console.out, turn("=5", kPromptPt, kPausePt) + kPromptPt);
+    EXPECT_EQ(console.err, "tolvanex-pt: read error: Input/output error\n");
+    EXPECT_EQ(console.status, 1);
 }
 
 }  // namespace

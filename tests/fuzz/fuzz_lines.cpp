@@ -34,8 +34,12 @@ std::string checkCalculator(const std::uint8_t* data, std::size_t size) {
     std::FILE* in = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
     std::FILE* out = std::fopen("/dev/null", "w");
     std::string broken;
-    if (in == nullptr || out == nullptr) broken = "cannot open the calculator's streams";
-    else if (tvx::runCalculator(in, out, tvx::kEnglish) != 0) broken = "the calculator failed";
+    if (in == nullptr || out == nullptr) {
+        broken = "cannot open the calculator's streams";
+    } else {
+        if (tvx::runCalculator(in, out, tvx::kEnglish) != 0) broken = "the calculator failed";
+        out = nullptr;  // closed by the calculator
+    }
     if (in != nullptr) std::fclose(in);
     if (out != nullptr) std::fclose(out);
     return broken;

@@ -1,0 +1,23 @@
+// Command lines parsed as every GNU tool parses them (getopt_long: bundled
+// short options, --opt=value, --, abbreviations), with one line of message
+// naming --help for anything it cannot take.
+#pragma once
+
+#include <getopt.h>
+
+#include "strings/language.h"
+
+namespace tvx {
+
+// The next option as getopt_long returns it, or -1 after the last. A bad
+// option gives '?' once its message is on standard error.
+int nextOption(int argc, char** argv, const char* shortOptions, const option* longOptions, const Language& text);
+
+// The message for an argument that is no option where none is expected.
+void reportUnexpectedArgument(const char* argument, const Language& text);
+
+// Standard output closed with every write checked; false (after the message)
+// when something written there was lost.
+bool closeStandardOutput(const char* program);
+
+}  // namespace tvx

@@ -1,0 +1,49 @@
+#include "console/output.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+
+namespace tvx {
+
+bool Output::check(bool ok) {
+    if (!ok && error_ == 0) error_ = errno != 0 ? errno : EIO;
+    return error_ == 0;
+}
+
+bool Output::write(std::string_view text) {
+    if (failed()) return false;
+    errno = 0;
+    return check(std::fwrite(text.data(), 1, text.size(), stream_) == text.size());
+}
+
+bool Output::print(const char* format, ...) {
+    if (failed()) return false;
+    std::va_list args;
+    va_start(args, format);
+    errno = 0;
+    const int written = std::vfprintf(stream_, format, args);
+    va_end(args);
+    return check(written >= 0);
+}
+
+bool Output::flush() {
+    if (failed()) return false;
+    errno = 0;
+    return check(std::fflush(stream_) == 0);
+}
+
+bool Output::close() {
+    errno = 0;
+    const bool flushed = failed() || std::fflush(stream_) == 0;
+    const bool errorSeen = std::ferror(stream_) != 0;
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    return check(flushed && !errorSeen && closed);
+}
+
+void reportError(const char* program, const char* what, int error) {
+    std::fprintf(stderr, "%s: %s: %s\n", program, what, std::strerror(error));
+}
+
+}  // namespace tvx

@@ -1,0 +1,34 @@
+// Output whose every write is checked: the first failure is kept with the
+// system's error number, so that a program reports it once and stops.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace tvx {
+
+class Output {
+public:
+    explicit Output(std::FILE* stream) : stream_(stream) {}
+
+    // Each returns false once any write to the stream has failed.
+    bool write(std::string_view text);
+    [[gnu::format(printf, 2, 3)]] bool print(const char* format, ...);
+    bool flush();
+    bool close();  // flushes and closes the stream, which is gone afterwards
+
+    bool failed() const { return error_ != 0; }
+    int error() const { return error_; }
+    std::FILE* stream() const { return stream_; }
+
+private:
+    bool check(bool ok);
+
+    std::FILE* stream_;
+    int error_ = 0;
+};
+
+// "program: what: the system's words for error" on standard error.
+void reportError(const char* program, const char* what, int error);
+
+}  // namespace tvx
