@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder and checks what it holds: the
-# three programs run from it, and the manual pages render.
+# three programs run from it, the manual pages render, and lintian finds
+# nothing to object to.
 #   tests/package/check-deb.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -17,7 +18,9 @@ bin=$root/usr/bin
 grep -qx '=18' <<<"$(printf '2(1+2)^2\n\n' | "$bin/tolvanex")"
 grep -qx 'Introduza dados aritmeticos:' <<<"$(printf 'res\n\n' | "$bin/tolvanex-pt")"
 for page in tolvanex tolvanex-batch; do
-  grep -q EXAMPLES <<<"$(MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1" 2>/dev/null)"
+  grep -q EXAMPLES <<<"$(MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2>/dev/null)"
 done
-[ "$(cat "$root/usr/share/man/man1/tolvanex-pt.1")" = ".so man1/tolvanex.1" ]
+[ "$(zcat "$root/usr/share/man/man1/tolvanex-pt.1.gz")" = ".so man1/tolvanex.1" ]
+# As a well-made Debian package: no lintian error and no warning.
+lintian --fail-on error,warning "$deb"
 echo "package $(basename "$deb"): programs and manual pages check out"
