@@ -19,7 +19,7 @@ namespace {
 class Calculator {
 public:
     Calculator(std::FILE* in, std::FILE* out, const Language& language)
-        : text_(language), out_(out), terminal_(in, out), input_(in, out, terminal_.interactive()) {}
+        : text_(language), out_(out), terminal_(in, out), input_(in, out, terminal_.interactive(), language.program) {}
 
     int run() {
         terminal_.setUp();
@@ -45,6 +45,8 @@ private:
         std::fflush(nullptr);
         terminal_.discardPendingInput();
         terminal_.clearScreen();
+        const std::string warning = input_.takeWarning();
+        if (!warning.empty()) std::fputs(warning.c_str(), stderr);
         if (!show(text_.prompt)) return false;
         switch (input_.expression(line_)) {
             case ReadStatus::end: return false;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cwchar>
 
+#include "console/historyfile.h"
 #include "console/terminal.h"
 #endif
 
@@ -47,13 +48,15 @@ struct LineInput::Editor {
     EditLine* el = nullptr;
     History* history = nullptr;
     int inFd;
+    HistoryFile file;
 
-    Editor(std::FILE* in, std::FILE* out) : inFd(::fileno(in)) {
+    Editor(std::FILE* in, std::FILE* out, const char* program)
+        : inFd(::fileno(in)), file(HistoryFile::defaultPath(), program) {
         el = el_init("tolvanex", in, out, stderr);
         history = ::history_init();
         if (el == nullptr || history == nullptr) return;
         HistEvent event;
-        ::history(history, &event, H_SETSIZE, 1000);
+        ::history(history, &event, H_SETSIZE, static_cast<int>(kHistoryEntries));
         ::history(history, &event, H_SETUNIQUE, 1);
         el_set(el, EL_EDITOR, "emacs");
         el_set(el, EL_SIGNAL, 0);  // Terminal handles the signals
@@ -66,6 +69,8 @@ struct LineInput::Editor {
         for (const char* end : {"\033[F", "\033[4~", "\033OF"}) el_set(el, EL_BIND, end, "ed-move-to-end", nullptr);
         el_set(el, EL_BIND, "\033[3~", "ed-delete-next-char", nullptr);
         el_set(el, EL_BIND, "^U", "em-kill-line", nullptr);
+        el_set(el, EL_BIND, "^R", "em-inc-search-prev", nullptr);
+        for (const std::string& entry : file.load()) ::history(history, &event, H_ENTER, entry.c_str());
     }
     ~Editor() {
         if (history != nullptr) ::history_end(history);
@@ -82,21 +87,22 @@ struct LineInput::Editor {
         line.assign(text, static_cast<std::size_t>(count));
         if (!line.empty() && line.back() == '\n') line.pop_back();
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > limit) {
+            line.clear();
+            return ReadStatus::tooLong;  // never kept
+        }
         if (remember && !line.empty()) {
             HistEvent event;
             ::history(history, &event, H_ENTER, line.c_str());
-        }
-        if (line.size() > limit) {
-            line.clear();
-            return ReadStatus::tooLong;
+            file.add(line);
         }
         return ReadStatus::line;
     }
 };
 
-LineInput::LineInput(std::FILE* in, std::FILE* out, bool edit) : in_(in) {
+LineInput::LineInput(std::FILE* in, std::FILE* out, bool edit, const char* program) : in_(in) {
     if (!edit) return;
-    editor_ = std::make_unique<Editor>(in, out);
+    editor_ = std::make_unique<Editor>(in, out, program);
     if (!editor_->ready()) editor_.reset();
 }
 
@@ -105,11 +111,15 @@ ReadStatus LineInput::read(std::string& line, std::size_t limit, bool remember) 
     return readLine(in_, line, limit);
 }
 
+std::string LineInput::takeWarning() { return editor_ ? editor_->file.takeWarning() : std::string(); }
+
 #else
 
 struct LineInput::Editor {};
 
-LineInput::LineInput(std::FILE* in, std::FILE*, bool) : in_(in) {}
+LineInput::LineInput(std::FILE* in, std::FILE*, bool, const char*) : in_(in) {}
+
+std::string LineInput::takeWarning() { return {}; }
 
 ReadStatus LineInput::read(std::string& line, std::size_t limit, bool) { return readLine(in_, line, limit); }
 

@@ -1,6 +1,6 @@
 // Where the calculator's lines come from: the line editor (arrow keys, Home and
-// End, history of the session) when a person types at a terminal, plain
-// reading otherwise.
+// End, history kept across sessions, Ctrl-R search) when a person types at a
+// terminal, plain reading otherwise.
 #pragma once
 
 #include <cstdio>
@@ -13,14 +13,17 @@ namespace tvx {
 
 class LineInput {
 public:
-    // Edits lines only when `edit` is set and the program was built with libedit.
-    LineInput(std::FILE* in, std::FILE* out, bool edit);
+    // Edits lines only when `edit` is set and the program was built with
+    // libedit; the history is then kept in the history file as well.
+    // `program` names the warnings.
+    LineInput(std::FILE* in, std::FILE* out, bool edit, const char* program);
     ~LineInput();
     LineInput(const LineInput&) = delete;
     LineInput& operator=(const LineInput&) = delete;
 
     ReadStatus expression(std::string& line);  // kept in the session's history
     ReadStatus pauseLine();                     // read and dropped, never in the history
+    std::string takeWarning();                  // why history is not saved, once
 
 private:
     struct Editor;

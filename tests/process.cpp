@@ -227,7 +227,7 @@ Finished runWithVanishingTerminalInput(const std::string& program, const std::ve
 }
 
 PtySession::PtySession(const std::string& program, const char* term, bool ownJob,
-                       const std::vector<std::string>& args) {
+                       const std::vector<std::string>& args, bool asOther) {
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
@@ -236,6 +236,7 @@ PtySession::PtySession(const std::string& program, const char* term, bool ownJob
     if (pid_ < 0) throw std::runtime_error("forkpty");
     if (pid_ == 0) {
         ::setenv("TERM", term, 1);
+        if (asOther && ::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
         if (ownJob) execAsJob(command);
         exec(command);
     }

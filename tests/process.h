@@ -44,8 +44,10 @@ class PtySession {
 public:
     // With `ownJob`, the program runs as a shell runs a job: in a process group
     // of its own in the terminal's foreground, so that Ctrl-Z stops it.
+    // With `asOther`, a program started by root runs as the user nobody, to
+    // whom files can be closed.
     explicit PtySession(const std::string& program, const char* term = "xterm", bool ownJob = false,
-                        const std::vector<std::string>& args = {});
+                        const std::vector<std::string>& args = {}, bool asOther = false);
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;

@@ -12,6 +12,10 @@ namespace {
 using tvxtest::PtySession;
 using tvxtest::runPiped;
 
+// These sessions keep their history in memory: a test never writes to the
+// home folder of whoever runs it.
+const bool kNoHistoryFile = ::setenv("TOLVANEX_HISTORY", "", 1) == 0;
+
 const std::string kEnglish = TVX_CONSOLE_EN;
 const std::string kPortuguese = TVX_CONSOLE_PT;
 const std::string kBatch = TVX_BATCH;
