@@ -5,6 +5,7 @@
 // its text, which normalises and labels it again. Where that provably changes
 // nothing (see LabelledText::nestsUnchanged), the nested call walks the group in
 // place instead, reading the enclosing text and its labels.
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "evaluator/callstorage.h"
 #include "evaluator/charset.h"
+#include "evaluator/evalflat.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/normarith.h"
 #include "evaluator/operand.h"
@@ -30,7 +32,13 @@ constexpr CharSet kOperators("+-*/^");
 // "r" starts a name ("rect(") when its fourth follower is "t" and the fifth none of these.
 constexpr CharSet kNoNameAfterRxxT("ga");
 
-std::optional<double> evalText(std::string* text, double prev);
+// With an observer, the column as typed of every character of the text walked.
+struct Watch {
+    Observer& observer;
+    const Origins& origins;
+};
+
+std::optional<double> evalText(std::string* text, double prev, Observer* observer, Origins* origins);
 
 // The text a call walks: `length` characters of a labelled, normalised text
 // from `begin` on, followed by the appended group "+(0)". A text that was
@@ -60,6 +68,13 @@ public:
     bool isAppendedGroup(std::size_t i) const { return i == length_ + 1; }
     const LabelledText& labelled() const { return m_; }
     std::size_t begin() const { return begin_; }
+    // Where character i stands in the labelled text; the appended group that
+    // follows a group walked in place counts as its last character.
+    std::size_t at(std::size_t i) const { return begin_ + std::min(i, std::max<std::size_t>(length_, 1) - 1); }
+    // The characters i..j-1 that the line holds, without the appended group.
+    std::string_view typed(std::size_t i, std::size_t j) const {
+        return i < length_ ? part(i, std::min(j, length_)) : std::string_view();
+    }
 
 private:
     const LabelledText& m_;
@@ -98,12 +113,14 @@ std::size_t operandEnd(const WalkText& t, std::size_t w) {
     return j;
 }
 
-std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std::size_t length, double prev);
+std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std::size_t length, double prev,
+                                  const Watch* watch);
 
 // Appends the walk's values and operators to the call's lists, then reduces them.
 class Walk {
 public:
-    Walk(const WalkText& text, CallStorage& call, double prev) : text_(text), call_(call), prev_(prev) {
+    Walk(const WalkText& text, CallStorage& call, double prev, const Watch* watch)
+        : text_(text), call_(call), prev_(prev), watch_(watch) {
         call_.lists.clear();
     }
 
@@ -113,7 +130,7 @@ public:
         while (w < text_.size()) {
             std::size_t next;
             if (text_.isGroup(w)) next = group(w);
-            else if (startsName(text_, w)) next = nameEnd(text_, w);
+            else if (startsName(text_, w)) next = name(w);
             else next = operand(w);
             if (next == kNoPos) return std::nullopt;
             w = next;
@@ -126,9 +143,16 @@ private:
     // when it has no end.
     std::size_t group(std::size_t w) {
         const std::size_t end = text_.groupEnd(w);
-        if (end == kNoPos) return kNoPos;
+        if (end == kNoPos) {
+            if (watch_ != nullptr) note(NoteKind::noPartner, w, "(");
+            return kNoPos;
+        }
         const std::optional<double> value = groupValue(w, end);
         if (!value) return kNoPos;
+        if (watch_ != nullptr && !pendingName_.empty()) {
+            note(NoteKind::namePassedOver, pendingNameAt_, pendingName_, *value);
+            pendingName_.clear();
+        }
         call_.lists.addValue(*value, SignOrigin::whole);
         afterGroup_ = true;
         return end + 1;  // past the last character, the walk ends
@@ -143,13 +167,44 @@ private:
         const std::size_t begin = text_.begin() + open + 1, end = text_.begin() + close;
         const bool nested = m.holdsBrackets(begin, end);
         if (nested && text_[open] == '(' && m.nestsUnchanged(begin - 1, end)) {
-            return evalInPlace(m, begin, end - begin, prev_);
+            return evalInPlace(m, begin, end - begin, prev_, watch_);
         }
+        if (watch_ != nullptr) return noted(nested, open, close);
         if (!nested) {
             if (const std::optional<double> plain = evalPlainFlat(text_.part(open + 1, close))) return plain;
         }
         call_.groupText.assign(text_.part(open + 1, close));
-        return nested ? evalText(&call_.groupText, prev_) : evalFlat(&call_.groupText, prev_);
+        return nested ? evalText(&call_.groupText, prev_, nullptr, nullptr) : evalFlat(&call_.groupText, prev_);
+    }
+
+    // A group's value with the observer listening: a nested call on a copy
+    // takes the copy's columns with it.
+    std::optional<double> noted(bool nested, std::size_t open, std::size_t close) {
+        call_.groupText.assign(text_.part(open + 1, close));
+        const std::size_t begin = text_.begin() + open + 1, end = text_.begin() + close;
+        const Origins& origins = watch_->origins;
+        if (!nested) return evalFlatNoted(&call_.groupText, prev_, watch_->observer, origins.data() + begin);
+        Origins inner(origins.begin() + static_cast<std::ptrdiff_t>(begin),
+                      origins.begin() + static_cast<std::ptrdiff_t>(end));
+        return evalText(&call_.groupText, prev_, &watch_->observer, &inner);
+    }
+
+    // A name is passed over up to the "(" that ends it; kNoPos when none does.
+    std::size_t name(std::size_t w) {
+        const std::size_t end = nameEnd(text_, w);
+        if (watch_ == nullptr) return end;
+        if (end == kNoPos) {
+            note(NoteKind::nameNeverEnds, w, std::string(text_.typed(w, text_.size())));
+        } else {
+            pendingName_ = text_.typed(w, end);
+            pendingNameAt_ = w;
+        }
+        return end;
+    }
+
+    void note(NoteKind kind, std::size_t at, std::string text, double value = 0) {
+        const std::size_t column = watch_->origins[text_.at(at)];
+        watch_->observer.note({kind, column, std::move(text), 0, value});
     }
 
     // An operand text and the operator that ends it.
@@ -158,7 +213,8 @@ private:
         if (op == text_.size()) return op;  // unreachable: the text ends with a group
         call_.lists.ops.push_back(text_[op]);
         if (op > w) {
-            call_.lists.addValue(operandTextValue(text_.part(w, op)), SignOrigin::unknown);
+            const double value = watch_ != nullptr ? notedOperand(w, op) : operandTextValue(text_.part(w, op));
+            call_.lists.addValue(value, SignOrigin::unknown);
         } else if (!afterGroup_) {
             call_.lists.addValue(0.0, SignOrigin::unknown);  // at the start or after an operator
         }
@@ -174,26 +230,48 @@ private:
         return evalFlat(&flatText_, prev_);
     }
 
+    double notedOperand(std::size_t w, std::size_t op) {
+        const std::string_view operand = text_.part(w, op);
+        const std::size_t first = text_.at(w);
+        if (operand.find_first_of("=-") == std::string_view::npos) {
+            return noteOperand(operand, prev_, watch_->origins[first], watch_->observer);
+        }
+        flatText_.assign(operand);
+        return evalFlatNoted(&flatText_, prev_, watch_->observer, watch_->origins.data() + first);
+    }
+
     const WalkText& text_;
     CallStorage& call_;
     double prev_;
+    const Watch* watch_;  // null unless an observer listens
     bool afterGroup_ = false;
     std::string flatText_;
+    std::string pendingName_;  // a name passed over, told with the value of its group
+    std::size_t pendingNameAt_ = 0;
 };
 
 // A nested call on a group whose normalisation and labels would come out as
 // the enclosing text already has them: it walks that text in place.
-std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std::size_t length, double prev) {
+std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std::size_t length, double prev,
+                                  const Watch* watch) {
     StorageLease call;
-    return Walk(WalkText(m, begin, length), *call, prev).run();
+    return Walk(WalkText(m, begin, length), *call, prev, watch).run();
 }
 
-std::optional<double> evalText(std::string* text, double prev) {
-    normArith(text);
+// Normalises, labels and walks a text of its own. With an observer, `origins`
+// holds the column of each of its characters and follows the rewriting.
+std::optional<double> evalText(std::string* text, double prev, Observer* observer, Origins* origins) {
+    normArith(text, origins, observer);
     StorageLease call;
     LabelledText& m = call->labelled;
-    if (!m.label(*text)) return std::nullopt;
-    return Walk(WalkText(m, 0, text->size() - kSuffix.size()), *call, prev).run();
+    if (!m.label(*text)) {
+        if (observer != nullptr) observer->note({NoteKind::neverResolved, (*origins)[m.levels.failedAt()], ")", 0, 0});
+        return std::nullopt;
+    }
+    const WalkText walked(m, 0, text->size() - kSuffix.size());
+    if (observer == nullptr) return Walk(walked, *call, prev, nullptr).run();
+    const Watch watch{*observer, *origins};
+    return Walk(walked, *call, prev, &watch).run();
 }
 
 }  // namespace
@@ -204,7 +282,15 @@ double evalArith(std::string* text, double prev) {
         *text += kSuffix;  // all that normalising such a line does
         return *plain;
     }
-    return evalText(text, prev).value_or(std::numeric_limits<double>::quiet_NaN());
+    return evalText(text, prev, nullptr, nullptr).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+double evalArith(std::string* text, double prev, Observer* observer) {
+    if (observer == nullptr) return evalArith(text, prev);
+    endAtFirstNul(text);
+    Origins origins(text->size());
+    for (std::size_t i = 0; i < origins.size(); ++i) origins[i] = i + 1;
+    return evalText(text, prev, observer, &origins).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 }  // namespace tvx

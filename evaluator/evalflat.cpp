@@ -1,9 +1,11 @@
 // Flat scanning: a bracket-free text is cut into operands at its operator
 // characters, each operand becomes a double, and the lists are reduced.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "evaluator/charset.h"
+#include "evaluator/evalflat.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/operand.h"
 #include "evaluator/reduceops.h"
@@ -15,27 +17,24 @@ namespace {
 constexpr CharSet kEndsFlatOperand("*+-/^=");
 
 // Deletes "[" and "]"; the character that moves into a deleted bracket's place is
-// passed over, so of two adjacent brackets only the first goes.
-void removeSquareBrackets(std::string& text) {
+// passed over, so of two adjacent brackets only the first goes. Columns, where
+// kept, follow their characters.
+void removeSquareBrackets(std::string& text, Origins* columns) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '[' || text[i] == ']') {
-            if (++i < text.size()) text[kept++] = text[i];
-        } else {
-            text[kept++] = text[i];
-        }
+        if (text[i] == '[' || text[i] == ']') ++i;
+        if (i >= text.size()) break;
+        if (columns != nullptr) (*columns)[kept] = (*columns)[i];
+        text[kept++] = text[i];
     }
     text.resize(kept);
+    if (columns != nullptr) columns->resize(kept);
 }
 
-}  // namespace
-
-double evalFlat(std::string* text, double prev) {
-    endAtFirstNul(text);
-    std::string& t = *text;
-    if (t.empty() || t.back() != '=') t += '=';
-    removeSquareBrackets(t);
-
+// Ends the text with "=" and scans it into the lists, each operand's value
+// from `value(operand, first character)`, then reduces them.
+template <typename OperandValue>
+double scanAndReduce(const std::string& t, OperandValue value) {
     // The lists are kept from call to call; evalFlat never runs inside itself.
     thread_local OpLists lists;
     lists.clear();
@@ -45,11 +44,47 @@ double evalFlat(std::string* text, double prev) {
             i += 2;  // the pair stays in the operand; the next character is read at once
         }
         if (!kEndsFlatOperand(t[i])) continue;
-        lists.addValue(operandValue(std::string_view(t).substr(start, i - start), prev), SignOrigin::unknown);
+        lists.addValue(value(std::string_view(t).substr(start, i - start), start), SignOrigin::unknown);
         lists.ops.push_back(t[i]);
         start = i + 1;
     }
     return reduceOps(lists);
+}
+
+void terminate(std::string& t, Origins* columns) {
+    if (t.empty() || t.back() != '=') {
+        t += '=';
+        if (columns != nullptr) columns->push_back(columns->empty() ? 1 : columns->back());
+    }
+}
+
+}  // namespace
+
+double evalFlat(std::string* text, double prev) {
+    endAtFirstNul(text);
+    terminate(*text, nullptr);
+    removeSquareBrackets(*text, nullptr);
+    return scanAndReduce(*text, [prev](std::string_view operand, std::size_t) { return operandValue(operand, prev); });
+}
+
+double evalFlat(std::string* text, double prev, Observer* observer) {
+    if (observer == nullptr) return evalFlat(text, prev);
+    endAtFirstNul(text);
+    Origins columns(text->size());
+    for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = i + 1;
+    terminate(*text, &columns);
+    removeSquareBrackets(*text, &columns);
+    return evalFlatNoted(text, prev, *observer, columns.data());
+}
+
+double evalFlatNoted(std::string* text, double prev, Observer& observer, const std::size_t* columns) {
+    endAtFirstNul(text);
+    const std::size_t length = text->size();
+    terminate(*text, nullptr);
+    return scanAndReduce(*text, [&](std::string_view operand, std::size_t at) {
+        const std::size_t column = columns[std::min(at, length > 0 ? length - 1 : 0)];
+        return noteOperand(operand, prev, column, observer);
+    });
 }
 
 }  // namespace tvx

@@ -5,12 +5,18 @@
 
 #include <string>
 
+#include "evaluator/observer.h"
+
 namespace tvx {
 
 // The whole language. Rewrites *text into its normalised form; prev is "res".
 double evalArith(std::string* text, double prev);
 
+// The same, telling `observer` (if any) where the reading may surprise a person.
+double evalArith(std::string* text, double prev, Observer* observer);
+
 // A bracket-free text. Appends the final "=" to *text and drops square brackets.
 double evalFlat(std::string* text, double prev);
+double evalFlat(std::string* text, double prev, Observer* observer);
 
 }  // namespace tvx

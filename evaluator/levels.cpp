@@ -26,7 +26,10 @@ bool Levels::label(std::string_view text) {
             levels_.push_back({});
             addBracket(p, current_);
         } else if (text[p] == ')') {
-            if (!close(p, current_)) return false;
+            if (!close(p, current_)) {
+                failedAt_ = p;
+                return false;
+            }
             if (current_ > 0) addBracket(p, current_);
             else if (zeroListed_) zeroAt_.push_back(p);
         } else if (zeroListed_) {

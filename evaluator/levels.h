@@ -19,6 +19,8 @@ public:
     int level(std::size_t p) const { return parent_[p]; }
     // The next position with the same level as bracket p, or kNoPos.
     std::size_t next(std::size_t p) const { return next_[p]; }
+    // After label() gave false: the ")" whose search would never finish.
+    std::size_t failedAt() const { return failedAt_; }
 
 private:
     struct Level {
@@ -38,6 +40,7 @@ private:
     std::vector<std::size_t> zeroAt_;  // level-0 positions in order, once listed
     bool zeroListed_ = false;
     int current_ = 0;
+    std::size_t failedAt_ = kNoPos;
 };
 
 }  // namespace tvx

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <iterator>
 
+#include <cstring>
+
 #include "evaluator/charset.h"
+#include "evaluator/operand.h"
 #include "evaluator/text.h"
 
 namespace tvx {
@@ -164,7 +167,28 @@ std::uint8_t passesThatMayFire(const std::string& t) {
 // match; the rescan's first match is at or after p - 3, and resuming there
 // gives the same text. The scan steps over positions whose pair of neighbours
 // cannot start the condition, which is then false.
-void runPass(std::string& text, const Pass& pass, std::uint8_t bit) {
+struct Watch {
+    Origins* origins;
+    Observer* observer;
+};
+
+// An inserted character stands where the character before it came from.
+void keepOrigins(Origins& origins, std::size_t place, std::size_t count) {
+    const std::size_t from = place > 0 ? origins[place - 1] : origins[place];
+    origins.insert(origins.begin() + static_cast<std::ptrdiff_t>(place), count, from);
+}
+
+// A number, a lower-case "e" and what could be an exponent ("1.5e3", "1e-5"):
+// the "e" is the constant, which a person may not have meant.
+void noteInsertion(const Watch& watch, const Chars& t, Pos i, bool implicit) {
+    if (!implicit || !kDigits(t(i)) || t(i + 1) != 'e') return;
+    const char after = t(i + 2);
+    if (!kDigits(after) && after != '+' && after != '-') return;
+    const std::size_t e = static_cast<std::size_t>(i + 1);
+    watch.observer->note({NoteKind::constantE, (*watch.origins)[e], "e", 0, kE});
+}
+
+void runPass(std::string& text, const Pass& pass, std::uint8_t bit, const Watch* watch) {
     std::size_t pair = 0;  // the pair (pair, pair + 1) belongs to position pair - pairStart
     while (pair + 1 < text.size()) {
         if (!(passesOfPair(text[pair], text[pair + 1]) & bit)) {
@@ -177,6 +201,10 @@ void runPass(std::string& text, const Pass& pass, std::uint8_t bit) {
             continue;
         }
         const Pos place = i + pass.offset;
+        if (watch != nullptr) {
+            if (watch->observer != nullptr) noteInsertion(*watch, Chars(text), i, pass.holds == implicitProduct);
+            keepOrigins(*watch->origins, static_cast<std::size_t>(place), std::strlen(pass.inserted));
+        }
         text.insert(static_cast<std::size_t>(place), pass.inserted);
         pair = static_cast<std::size_t>(std::max<Pos>(0, place - kLookAhead + pass.pairStart));
     }
@@ -200,15 +228,20 @@ bool insertionAt(std::string_view text, std::ptrdiff_t i) {
     return false;
 }
 
-void normArith(std::string* working) {
+void normArith(std::string* working, Origins* origins, Observer* observer) {
     endAtFirstNul(working);
     std::string& text = *working;
     sweepCharacters(text);
+    if (origins != nullptr) {
+        origins->resize(text.size());
+        origins->insert(origins->end(), kAppendedGroup.size(), origins->empty() ? 1 : origins->back());
+    }
     text += kAppendedGroup;
+    const Watch watch{origins, observer};
     const std::uint8_t mayFire = passesThatMayFire(text);
     for (int k = 0; k < kPassCount; ++k) {
         const auto bit = static_cast<std::uint8_t>(1u << k);
-        if (mayFire & bit) runPass(text, kPasses[k], bit);
+        if (mayFire & bit) runPass(text, kPasses[k], bit, origins != nullptr ? &watch : nullptr);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "evaluator/observer.h"
+
 namespace tvx {
 
 // The group every normalised text ends with; the walk ends on it.
@@ -17,8 +19,10 @@ inline constexpr std::string_view kAppendedGroup = "+(0)";
 inline constexpr std::ptrdiff_t kLookBehind = 2;
 inline constexpr std::ptrdiff_t kLookAhead = 3;
 
-// Rewrites *text into the one notation and appends kAppendedGroup.
-void normArith(std::string* text);
+// Rewrites *text into the one notation and appends kAppendedGroup. With
+// `origins` (one column per character of *text), keeps them beside the
+// text as it grows, and tells `observer` of products it reads into the text.
+void normArith(std::string* text, Origins* origins = nullptr, Observer* observer = nullptr);
 
 // Whether the condition of some insertion pass holds at position i of `text`,
 // which the passes see with the positions outside it as they always do.

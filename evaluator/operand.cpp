@@ -3,6 +3,7 @@
 #include "evaluator/operand.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -112,6 +113,60 @@ double operandValue(std::string_view operand, double prev) {
     }
     applyKeyword(keywordText, prev, value);
     return value;
+}
+
+namespace {
+
+// The length of the keyword that starts `t`, as applyKeyword matches it.
+std::size_t keywordLength(std::string_view t) {
+    if (t.empty() || kDigits(t[0])) return 0;
+    for (const std::string_view k : {"pi", "_pi", "e", "_e", "res", "[res", "_res", "[_res"}) {
+        if (t.starts_with(k)) return k.size();
+    }
+    return 0;
+}
+
+// Whether a number's digits before its exponent hold anything but zeros.
+bool hasNonZeroDigit(std::string_view number) {
+    for (const char c : number) {
+        if (c == 'e' || c == 'E') break;
+        if (c >= '1' && c <= '9') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+OperandReading readOperand(std::string_view operand, double prev) {
+    OperandReading r{operandValue(operand, prev), 0, false, false, false};
+    const bool negative = operand.starts_with('_') && !operand.starts_with("_res") &&
+                          !(operand.size() > 1 && (operand[1] == 'e' || operand[1] == 'p'));
+    const std::string_view keywordText = negative ? operand.substr(1) : operand;
+    if (const std::size_t k = keywordLength(keywordText); k > 0) {
+        r.keyword = true;
+        r.readLength = k + (negative ? 1 : 0);
+        return r;
+    }
+    std::string_view rest = keywordText;
+    if (negative && (rest.empty() || !kDigits(rest[0]))) rest = rest.substr(0, rest.find('.'));
+    const std::size_t number = decimalPrefix(rest);
+    r.readLength = number > 0 ? number + (negative ? 1 : 0) : 0;
+    r.tooLarge = number > 0 && std::isinf(r.value);
+    r.tooSmall = number > 0 && r.value == 0 && hasNonZeroDigit(rest.substr(0, number));
+    return r;
+}
+
+double noteOperand(std::string_view operand, double prev, std::size_t column, Observer& observer) {
+    const OperandReading r = readOperand(operand, prev);
+    const std::size_t lead = operand.find_first_not_of(' ');
+    if (lead == std::string_view::npos) return r.value;  // empty or blank: 0, as expected
+    const std::string text(operand);
+    if (r.tooLarge) observer.note({NoteKind::tooLarge, column, text, r.readLength, r.value});
+    if (r.tooSmall) observer.note({NoteKind::tooSmall, column, text, r.readLength, r.value});
+    const std::size_t end = operand.find_last_not_of(' ') + 1;  // blanks after a number are no surprise
+    if (r.readLength == 0) observer.note({NoteKind::notANumber, column + lead, text.substr(lead), 0, r.value});
+    else if (r.readLength < end) observer.note({NoteKind::partlyRead, column + lead, text.substr(lead), r.readLength - lead, r.value});
+    return r.value;
 }
 
 }  // namespace tvx
