@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #endif
 
 #include "console/linereader.h"
+#include "console/notes.h"
 #include "console/options.h"
 #include "console/output.h"
 #include "evaluator/evaluator.h"
@@ -22,17 +24,27 @@ namespace {
 constexpr const char* kProgram = "tolvanex-batch";
 
 constexpr const char* kUsage =
-    "Usage: tolvanex-batch [OPTION]...\n"
-    "Evaluate one Tolvanex expression per line of standard input and print each\n"
-    "result with 17 significant digits. \"res\" is the previous line's result.\n"
+    "Usage: tolvanex-batch [OPTION]... [FILE]...\n"
+    "Evaluate one Tolvanex expression per line of each FILE (standard input when\n"
+    "there is none, or for -) and print each result with 17 significant digits.\n"
+    "\"res\" is the previous result, from line to line and file to file.\n"
     "\n"
-    "  -t             after each result, a TAB and the rewritten expression\n"
-    "      --flat     evaluate each line as a bracket-free expression\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
+    "  -e, --expression=EXPR  evaluate EXPR first; may be given more than once,\n"
+    "                         and then standard input is read only if named\n"
+    "  -t                     after each result, a TAB and the rewritten expression\n"
+    "  -w, --warn             notes on standard error, LINE:COLUMN: note, where a\n"
+    "                         line may not be read as its writer meant\n"
+    "      --flat             evaluate each line as a bracket-free expression\n"
+    "      --help             display this help and exit\n"
+    "      --version          output version information and exit\n"
+    "\n"
+    "Examples:\n"
+    "  tolvanex-batch -e '2(1+2)^2' -e 'res/4'   prints 18 and 4.5\n"
+    "  tolvanex-batch -w sums.txt                notes like sums.txt:3:1: '3,5' read as 3\n"
     "\n"
     "A line longer than 1999 characters is refused with a message on standard\n"
-    "error; the exit status is then 1. So is a failed read or write.\n";
+    "error, and so is a FILE that cannot be read; the exit status is then 1, as\n"
+    "it is for a failed write.\n";
 
 // The result as printf's "%.17G" writes it: std::to_chars with the same
 // precision gives the same digits, in lower case, without printf's cost.
@@ -47,6 +59,9 @@ std::string_view roundTrip(double value, char (&buffer)[64]) {
 struct Options {
     bool showText = false;
     bool flat = false;
+    bool warn = false;
+    std::vector<std::string> expressions;
+    std::vector<std::string> files;
 };
 
 // The messages about the command line, in English.
@@ -59,14 +74,18 @@ tvx::Language batchTexts() {
 // Parses the arguments; returns an exit status when the program is to stop.
 int parseOptions(int argc, char** argv, Options& options) {
     enum { kFlat = 1, kHelp, kVersion };
-    const option longOptions[] = {{"flat", no_argument, nullptr, kFlat},
+    const option longOptions[] = {{"expression", required_argument, nullptr, 'e'},
+                                  {"warn", no_argument, nullptr, 'w'},
+                                  {"flat", no_argument, nullptr, kFlat},
                                   {"help", no_argument, nullptr, kHelp},
                                   {"version", no_argument, nullptr, kVersion},
                                   {nullptr, 0, nullptr, 0}};
     const tvx::Language text = batchTexts();
-    for (int c; (c = tvx::nextOption(argc, argv, ":t", longOptions, text)) != -1;) {
+    for (int c; (c = tvx::nextOption(argc, argv, ":e:tw", longOptions, text)) != -1;) {
         switch (c) {
+            case 'e': options.expressions.emplace_back(optarg); break;
             case 't': options.showText = true; break;
+            case 'w': options.warn = true; break;
             case kFlat: options.flat = true; break;
             case kHelp: std::fputs(kUsage, stdout); return tvx::closeStandardOutput(kProgram) ? 0 : 1;
             case kVersion:
@@ -75,52 +94,104 @@ int parseOptions(int argc, char** argv, Options& options) {
             default: return 2;
         }
     }
-    if (optind < argc) {
-        tvx::reportUnexpectedArgument(argv[optind], text);
-        return 2;
-    }
+    for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
     return -1;
 }
+
+// Evaluates the lines of every source in turn, carrying res across them.
+class Batch {
+public:
+    explicit Batch(const Options& options) : options_(options), out_(stdout) {}
+
+    int run() {
+        for (std::size_t i = 0; i < options_.expressions.size() && !out_.failed(); ++i) {
+            const std::string& e = options_.expressions[i];
+            lineFrom("-e", i + 1, e.size() > tvx::kMaxLine ? tvx::ReadStatus::tooLong : tvx::ReadStatus::line, e);
+        }
+        if (options_.files.empty() && options_.expressions.empty()) readStream(stdin, nullptr);
+        for (const std::string& file : options_.files) {
+            if (out_.failed()) break;
+            readFile(file);
+        }
+        out_.close();
+        if (out_.failed()) tvx::reportError(kProgram, "write error", out_.error());
+        return out_.failed() || failed_ ? 1 : 0;
+    }
+
+private:
+    void readFile(const std::string& name) {
+        if (name == "-") return readStream(stdin, name.c_str());
+        std::FILE* in = std::fopen(name.c_str(), "r");
+        if (in == nullptr) return fileFailed(name.c_str(), errno);
+        readStream(in, name.c_str());
+        std::fclose(in);
+    }
+
+    // `name` is null for standard input read alone.
+    void readStream(std::FILE* in, const char* name) {
+#ifdef _WIN32
+        // Lines are split here, CR LF included; a Ctrl-Z in the input is no end of it.
+        _setmode(_fileno(in), _O_BINARY);
+#endif
+        std::string line;
+        for (std::size_t number = 1; !out_.failed(); ++number) {
+            const tvx::ReadStatus status = tvx::readLine(in, line, tvx::kMaxLine);
+            if (status == tvx::ReadStatus::end) break;
+            if (status == tvx::ReadStatus::error) {
+                const int error = errno != 0 ? errno : EIO;
+                if (name == nullptr) tvx::reportError(kProgram, "read error", error);
+                else fileFailed(name, error);
+                failed_ = true;
+                break;
+            }
+            lineFrom(name, number, status, line);
+        }
+        std::clearerr(in);  // standard input may be named again
+    }
+
+    void fileFailed(const char* name, int error) {
+        tvx::reportError(kProgram, name, error);
+        failed_ = true;
+    }
+
+    // One line: refused, or evaluated with its result printed and, with
+    // --warn, its notes on standard error.
+    void lineFrom(const char* name, std::size_t number, tvx::ReadStatus status, std::string line) {
+        const std::string where = name == nullptr ? std::to_string(number) : std::string(name) + ':' + std::to_string(number);
+        if (status == tvx::ReadStatus::tooLong) {
+            const std::string at = name == nullptr ? "line " + where : where;
+            std::fprintf(stderr, "tolvanex-batch: %s: line too long (at most %zu characters)\n", at.c_str(), tvx::kMaxLine);
+            failed_ = true;
+            return;
+        }
+        tvx::Observer* observer = options_.warn ? &notes_ : nullptr;
+        prev_ = options_.flat ? tvx::evalFlat(&line, prev_, observer) : tvx::evalArith(&line, prev_, observer);
+        char buffer[64];
+        out_.write(roundTrip(prev_, buffer));
+        if (options_.showText) {
+            out_.write("\t");
+            out_.write(line);
+        }
+        out_.write("\n");
+        if (!options_.warn) return;
+        out_.flush();  // each note after its result, where both go to one place
+        for (const tvx::Note& note : notes_.take()) {
+            std::fprintf(stderr, "%s:%zu: %s\n", where.c_str(), note.column,
+                         tvx::describe(note, tvx::kEnglish.notes).c_str());
+        }
+    }
+
+    const Options& options_;
+    tvx::Output out_;
+    tvx::NoteCollector notes_;
+    double prev_ = 0.0;
+    bool failed_ = false;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (const int status = parseOptions(argc, argv, options); status >= 0) return status;
-
-#ifdef _WIN32
-    // Lines are split here, CR LF included; a Ctrl-Z in the input is no end of it.
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
-    tvx::Output out(stdout);
-    std::string line;
-    double prev = 0.0;
-    bool refused = false;
-    int readError = 0;
-    for (unsigned long number = 1; !out.failed(); ++number) {
-        const tvx::ReadStatus status = tvx::readLine(stdin, line, tvx::kMaxLine);
-        if (status == tvx::ReadStatus::end) break;
-        if (status == tvx::ReadStatus::error) {
-            readError = errno != 0 ? errno : EIO;
-            break;
-        }
-        if (status == tvx::ReadStatus::tooLong) {
-            std::fprintf(stderr, "tolvanex-batch: line %lu: line too long (at most %zu characters)\n", number,
-                         tvx::kMaxLine);
-            refused = true;
-            continue;
-        }
-        prev = options.flat ? tvx::evalFlat(&line, prev) : tvx::evalArith(&line, prev);
-        char buffer[64];
-        out.write(roundTrip(prev, buffer));
-        if (options.showText) {
-            out.write("\t");
-            out.write(line);
-        }
-        out.write("\n");
-    }
-    out.close();
-    if (out.failed()) tvx::reportError(kProgram, "write error", out.error());
-    if (readError != 0) tvx::reportError(kProgram, "read error", readError);
-    return out.failed() || readError != 0 || refused ? 1 : 0;
+    return Batch(options).run();
 }

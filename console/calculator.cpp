@@ -9,6 +9,7 @@
 
 #include "console/lineinput.h"
 #include "console/linereader.h"
+#include "console/notes.h"
 #include "console/output.h"
 #include "console/terminal.h"
 #include "evaluator/evaluator.h"
@@ -18,8 +19,8 @@ namespace {
 
 class Calculator {
 public:
-    Calculator(std::FILE* in, std::FILE* out, const Language& language)
-        : text_(language), out_(out), terminal_(in, out), input_(in, out, terminal_.interactive(), language.program) {}
+    Calculator(std::FILE* in, std::FILE* out, const Language& language, bool warn)
+        : text_(language), warn_(warn), out_(out), terminal_(in, out), input_(in, out, terminal_.interactive(), language.program) {}
 
     int run() {
         terminal_.setUp();
@@ -54,9 +55,9 @@ private:
             case ReadStatus::tooLong: return print(text_.lineTooLong, kMaxLine);
             case ReadStatus::line: {
                 if (terminal_.interactive()) terminal_.shown(line_ + '\n');  // the editor echoed it
-                const double current = evalArith(&line_, prev_);
+                const double current = evalArith(&line_, prev_, warn_ ? &notes_ : nullptr);
                 prev_ = current;
-                return print(text_.result, current);
+                return print(text_.result, current) && showNotes();
             }
         }
         return false;
@@ -75,6 +76,13 @@ private:
         return false;
     }
 
+    bool showNotes() {
+        for (const Note& note : notes_.take()) {
+            if (!print(text_.noteLine, note.column, describe(note, text_.notes).c_str())) return false;
+        }
+        return true;
+    }
+
     bool failedRead() {
         readError_ = errno != 0 ? errno : EIO;
         return false;
@@ -85,15 +93,17 @@ private:
         return out_.write(text) && out_.flush();
     }
 
-    template <typename Value>
-    bool print(const char* format, Value value) {
-        char buffer[128];
-        const int length = std::snprintf(buffer, sizeof buffer, format, value);
+    template <typename... Values>
+    bool print(const char* format, Values... values) {
+        char buffer[4200];  // a note quotes at most a line
+        const int length = std::snprintf(buffer, sizeof buffer, format, values...);
         if (length < 0) return false;
         return show(std::string_view(buffer, std::min(static_cast<std::size_t>(length), sizeof buffer - 1)));
     }
 
     const Language& text_;
+    bool warn_;
+    NoteCollector notes_;
     Output out_;
     Terminal terminal_;
     LineInput input_;
@@ -104,8 +114,8 @@ private:
 
 }  // namespace
 
-int runCalculator(std::FILE* in, std::FILE* out, const Language& language) {
-    return Calculator(in, out, language).run();
+int runCalculator(std::FILE* in, std::FILE* out, const Language& language, bool warn) {
+    return Calculator(in, out, language, warn).run();
 }
 
 }  // namespace tvx

@@ -12,11 +12,14 @@
 int main(int argc, char** argv) {
     const tvx::Language& text = TVX_LANGUAGE;
     enum { kHelp = 1, kVersion };
-    const option longOptions[] = {{"help", no_argument, nullptr, kHelp},
+    bool warn = false;
+    const option longOptions[] = {{"warn", no_argument, nullptr, 'w'},
+                                  {"help", no_argument, nullptr, kHelp},
                                   {"version", no_argument, nullptr, kVersion},
                                   {nullptr, 0, nullptr, 0}};
-    for (int c; (c = tvx::nextOption(argc, argv, ":", longOptions, text)) != -1;) {
+    for (int c; (c = tvx::nextOption(argc, argv, ":w", longOptions, text)) != -1;) {
         switch (c) {
+            case 'w': warn = true; break;
             case kHelp: std::fputs(text.usage, stdout); return tvx::closeStandardOutput(text.program) ? 0 : 1;
             case kVersion:
                 std::printf("%s (Tolvanex) %s\n", text.program, TVX_VERSION);
@@ -28,5 +31,5 @@ int main(int argc, char** argv) {
         tvx::reportUnexpectedArgument(argv[optind], text);
         return 2;
     }
-    return tvx::runCalculator(stdin, stdout, text);
+    return tvx::runCalculator(stdin, stdout, text, warn);
 }

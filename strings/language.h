@@ -3,6 +3,20 @@
 
 namespace tvx {
 
+// printf formats of the notes that --warn adds; the comment names each one's
+// arguments, in order.
+struct NoteTexts {
+    const char* partlyRead;     // the operand, its value, the part ignored
+    const char* notANumber;     // the operand
+    const char* constantE;      // none
+    const char* namePassedOver; // the name, the bracket's value
+    const char* noPartner;      // none
+    const char* neverResolved;  // none
+    const char* nameNeverEnds;  // the name
+    const char* tooLarge;       // the number, its value
+    const char* tooSmall;       // the number
+};
+
 struct Language {
     const char* program;      // the program's name in messages
     const char* prompt;       // asks for the next expression
@@ -16,6 +30,8 @@ struct Language {
     const char* ambiguousOption;
     const char* missingArgument;
     const char* unexpectedArgument;
+    NoteTexts notes;
+    const char* noteLine;  // a note in the console: its column, its text
 };
 
 extern const Language kEnglish;

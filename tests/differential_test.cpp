@@ -30,14 +30,32 @@ namespace {
     return ::testing::AssertionFailure() << a << " != " << b;
 }
 
+// Notes never change a result or the rewritten text.
+struct Listener : tvx::Observer {
+    std::size_t heard = 0;
+    void note(const tvx::Note&) override { ++heard; }
+};
+
+void expectSameWithNotes(const std::string& line, double prev, const std::string& text, double value) {
+    Listener listener;
+    std::string noted = line;
+    EXPECT_TRUE(sameResult(tvx::evalArith(&noted, prev, &listener), value)) << "noted \"" << line << '"';
+    EXPECT_EQ(noted, text) << "noted \"" << line << '"';
+}
+
 void expectSame(const std::string& line, double prev) {
     std::string fast = line, slow = line;
     const double a = tvx::evalArith(&fast, prev);
+    expectSameWithNotes(line, prev, fast, a);
     const double b = ref::evalArith(slow, prev);
     EXPECT_TRUE(sameResult(a, b)) << '"' << line << '"';
     EXPECT_EQ(fast, slow) << '"' << line << '"';
     std::string flatFast = line, flatSlow = line;
     const double c = tvx::evalFlat(&flatFast, prev);
+    Listener listener;
+    std::string flatNoted = line;
+    EXPECT_TRUE(sameResult(tvx::evalFlat(&flatNoted, prev, &listener), c)) << "noted flat \"" << line << '"';
+    EXPECT_EQ(flatNoted, flatFast) << "noted flat \"" << line << '"';
     const double d = ref::evalFlat(flatSlow, prev);
     EXPECT_TRUE(sameResult(c, d)) << "flat \"" << line << '"';
     EXPECT_EQ(flatFast, flatSlow) << "flat \"" << line << '"';

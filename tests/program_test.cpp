@@ -320,4 +320,84 @@ TEST(Failures, InputOutputErrorInTheMiddle) {
     EXPECT_EQ(console.status, 1);
 }
 
+// Files, standard input and expressions given as arguments, in order, with
+// res carried through all of them.
+class BatchFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/tvx-batch-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        dir_ = name;
+        write("a.txt", "1+1\nres*3\n");
+        write("b.txt", "res+1\n3,5+1\n");
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+    void write(const std::string& name, const std::string& text) {
+        std::FILE* f = std::fopen(path(name).c_str(), "w");
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string dir_;
+};
+
+TEST_F(BatchFiles, FilesStandardInputAndExpressionsInOrder) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input, out, err;
+        int status;
+    };
+    const std::string a = path("a.txt"), b = path("b.txt"), missing = path("missing.txt");
+    const Case cases[] = {
+        {{a, b}, "", "2\n6\n7\n4\n", "", 0},
+        {{a, "-", b}, "res/2\n", "2\n6\n3\n4\n4\n", "", 0},
+        {{"-e", "10", "--expression=res*2", a}, "99\n", "10\n20\n2\n6\n", "", 0},
+        {{"-e", "10", "-e", "res+1"}, "99\n", "10\n11\n", "", 0},  // -e alone: standard input unread
+        {{"-e", "5", "-"}, "res*2\n", "5\n10\n", "", 0},
+        {{a, missing, b}, "", "2\n6\n7\n4\n", "tolvanex-batch: " + missing + ": No such file or directory\n", 1},
+        {{a, "/", b}, "", "2\n6\n7\n4\n", "tolvanex-batch: /: Is a directory\n", 1},
+        {{"-e", std::string(2000, '1'), "-e", "3"}, "", "3\n",
+         "tolvanex-batch: -e:1: line too long (at most 1999 characters)\n", 1},
+        {{a, "--", "-e"}, "", "2\n6\n", "tolvanex-batch: -e: No such file or directory\n", 1},  // after --, a file
+    };
+    for (const Case& c : cases) {
+        const auto run = runPiped(kBatch, c.args, c.input);
+        EXPECT_EQ(run.out, c.out) << c.args.front();
+        EXPECT_EQ(run.err, c.err) << c.args.front();
+        EXPECT_EQ(run.status, c.status) << c.args.front();
+    }
+}
+
+TEST_F(BatchFiles, LongLineNamedByFileAndLine) {
+    write("long.txt", "1\n" + std::string(2000, '2') + "\n3\n");
+    const auto run = runPiped(kBatch, {path("long.txt")}, "");
+    EXPECT_EQ(run.out, "1\n3\n");
+    EXPECT_EQ(run.err, "tolvanex-batch: " + path("long.txt") + ":2: line too long (at most 1999 characters)\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(BatchFiles, WarningsNameLineAndColumn) {
+    const auto piped = runPiped(kBatch, {"-w"}, "2+2\n1.5e3\nsin(30)\n");
+    EXPECT_EQ(piped.out, "4\n12.232268228065703\n30\n");  // results as without --warn
+    EXPECT_EQ(piped.err,
+              "2:4: lower-case 'e' is the constant e (2.71828), so this is a product; an exponent is written with 'E'\n"
+              "3:1: 'sin' is not a function here; the bracket's value, 30, stands\n");
+    EXPECT_EQ(piped.status, 0);
+    const auto files = runPiped(kBatch, {"-tw", path("b.txt")}, "");  // bundled short options
+    EXPECT_EQ(files.out, "1\tres+1+(0)\n4\t3,5+1+(0)\n");
+    EXPECT_EQ(files.err, path("b.txt") + ":2:1: '3,5' read as 3; ',5' ignored\n");
+    const auto e = runPiped(kBatch, {"--warn", "-e", "((2)"}, "");
+    EXPECT_EQ(e.err, "-e:1:1: this '(' has no partner, so the result is NAN\n");
+}
+
+TEST(ConsolePiped, WarnPrintsNotesBeforeThePause) {
+    const auto en = runPiped(kEnglish, {"--warn"}, "3,5+1\n\n2+2\n\n");
+    EXPECT_EQ(en.out, kPrompt + "=4\n\nColumn 1: '3,5' read as 3; ',5' ignored\n" + kPause + turn("=4") + kPrompt);
+    const auto pt = runPiped(kPortuguese, {"-w"}, "((2)\n\n");
+    EXPECT_EQ(pt.out, kPromptPt + "=NAN\n\nColuna 1: este '(' nao tem par, por isso o resultado e NAN\n" + kPausePt +
+                          kPromptPt);
+    // Without --warn the transcript is as it always was.
+    EXPECT_EQ(runPiped(kEnglish, {}, "3,5+1\n\n").out, turn("=4") + kPrompt);
+}
+
 }  // namespace

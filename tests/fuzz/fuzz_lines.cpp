@@ -1,6 +1,9 @@
 // Fuzz entry: arbitrary bytes as lines for the evaluator's functions, and as
 // the whole input of the calculator's loop. A broken invariant aborts.
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,16 +18,36 @@
 namespace tvxfuzz {
 namespace {
 
+// Every note lies inside the line as typed.
+struct ColumnCheck : tvx::Observer {
+    std::size_t length = 0;
+    bool outside = false;
+    void note(const tvx::Note& n) override { outside = outside || n.column < 1 || n.column > length; }
+};
+
+bool sameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) || (std::isnan(a) && std::isnan(b));
+}
+
 std::string checkLine(std::string_view line, double& prev) {
     std::string arith(line);
     const double result = tvx::evalArith(&arith, prev);
+    ColumnCheck check;
+    std::string noted(line);
+    check.length = noted.find('\0') == std::string::npos ? noted.size() : noted.find('\0');
+    const double notedResult = tvx::evalArith(&noted, prev, &check);
+    if (!sameBits(result, notedResult) || noted != arith) return "notes changed the result of \"" + std::string(line) + '"';
+    if (check.outside) return "a note outside the line \"" + std::string(line) + '"';
     std::string normalised(line);
     tvx::normArith(&normalised);
     if (arith != normalised) return "the walk changed the normalised text of \"" + std::string(line) + '"';
     if (!normalised.ends_with(tvx::kAppendedGroup)) return "no appended group after \"" + std::string(line) + '"';
-    std::string flat(line);
-    tvx::evalFlat(&flat, prev);
+    std::string flat(line), flatNoted(line);
+    const double flatResult = tvx::evalFlat(&flat, prev);
     if (flat.empty() || flat.back() != '=') return "no final \"=\" after \"" + std::string(line) + '"';
+    if (!sameBits(flatResult, tvx::evalFlat(&flatNoted, prev, &check)) || flatNoted != flat || check.outside) {
+        return "notes changed the flat reading of \"" + std::string(line) + '"';
+    }
     prev = result;
     return {};
 }

@@ -1,0 +1,52 @@
+#include "console/notes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace tvx {
+
+std::vector<Note> NoteCollector::take() {
+    std::vector<Note> notes = std::exchange(notes_, {});
+    std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.column < b.column; });
+    const auto same = [](const Note& a, const Note& b) {
+        return a.kind == b.kind && a.column == b.column && a.text == b.text;
+    };
+    notes.erase(std::unique(notes.begin(), notes.end(), same), notes.end());
+    return notes;
+}
+
+namespace {
+
+template <typename... Args>
+std::string format(const char* fmt, Args... args) {
+    const int length = std::snprintf(nullptr, 0, fmt, args...);
+    if (length <= 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), fmt, args...);
+    text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::string describe(const Note& n, const NoteTexts& t) {
+    const char* text = n.text.c_str();
+    switch (n.kind) {
+        case NoteKind::partlyRead: {
+            const std::string ignored = n.text.substr(std::min(n.readLength, n.text.size()));
+            return format(t.partlyRead, text, n.value, ignored.c_str());
+        }
+        case NoteKind::notANumber: return format(t.notANumber, text);
+        case NoteKind::constantE: return t.constantE;
+        case NoteKind::namePassedOver: return format(t.namePassedOver, text, n.value);
+        case NoteKind::noPartner: return t.noPartner;
+        case NoteKind::neverResolved: return t.neverResolved;
+        case NoteKind::nameNeverEnds: return format(t.nameNeverEnds, text);
+        case NoteKind::tooLarge: return format(t.tooLarge, text, n.value);
+        case NoteKind::tooSmall: return format(t.tooSmall, text);
+    }
+    return {};
+}
+
+}  // namespace tvx
