@@ -83,7 +83,8 @@ private:
 };
 
 // Names are letter runs before a group that the walk passes over (sin, rad, ...).
-bool startsName(const WalkText& t, std::size_t w) {
+// This and operandEnd stay inline in both kinds of walk, as the hot loop needs.
+[[gnu::always_inline]] inline bool startsName(const WalkText& t, std::size_t w) {
     const char c = t[w];
     if (kNameStarts(c)) return true;
     if (c == 'r') return (t[w + 1] == 'a' && t[w + 2] == 'd') || (t[w + 3] == 't' && !kNoNameAfterRxxT(t[w + 4]));
@@ -103,7 +104,7 @@ std::size_t nameEnd(const WalkText& t, std::size_t w) {
 
 // The operator that ends the operand text starting at w; a "-" directly after
 // an "E", "O", "B" or "H" of the operand belongs to it.
-std::size_t operandEnd(const WalkText& t, std::size_t w) {
+[[gnu::always_inline]] inline std::size_t operandEnd(const WalkText& t, std::size_t w) {
     std::size_t j = w;
     for (; j < t.size(); ++j) {
         if (!kOperators(t[j])) continue;
@@ -116,7 +117,10 @@ std::size_t operandEnd(const WalkText& t, std::size_t w) {
 std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std::size_t length, double prev,
                                   const Watch* watch);
 
-// Appends the walk's values and operators to the call's lists, then reduces them.
+// Appends the walk's values and operators to the call's lists, then reduces
+// them. Only a walk that an observer watches reads its `watch`, so the other
+// is compiled without a trace of it.
+template <bool kObserved>
 class Walk {
 public:
     Walk(const WalkText& text, CallStorage& call, double prev, const Watch* watch)
@@ -144,14 +148,14 @@ private:
     std::size_t group(std::size_t w) {
         const std::size_t end = text_.groupEnd(w);
         if (end == kNoPos) {
-            if (watch_ != nullptr) note(NoteKind::noPartner, w, "(");
+            if constexpr (kObserved) note(NoteKind::noPartner, w, "(");
             return kNoPos;
         }
         const std::optional<double> value = groupValue(w, end);
         if (!value) return kNoPos;
-        if (watch_ != nullptr && !pendingName_.empty()) {
-            note(NoteKind::namePassedOver, pendingNameAt_, pendingName_, *value);
-            pendingName_.clear();
+        if constexpr (kObserved) {
+            if (!pendingName_.empty()) note(NoteKind::namePassedOver, pendingNameAt_, std::string(pendingName_), *value);
+            pendingName_ = {};
         }
         call_.lists.addValue(*value, SignOrigin::whole);
         afterGroup_ = true;
@@ -169,7 +173,7 @@ private:
         if (nested && text_[open] == '(' && m.nestsUnchanged(begin - 1, end)) {
             return evalInPlace(m, begin, end - begin, prev_, watch_);
         }
-        if (watch_ != nullptr) return noted(nested, open, close);
+        if constexpr (kObserved) return noted(nested, open, close);
         if (!nested) {
             if (const std::optional<double> plain = evalPlainFlat(text_.part(open + 1, close))) return plain;
         }
@@ -192,7 +196,7 @@ private:
     // A name is passed over up to the "(" that ends it; kNoPos when none does.
     std::size_t name(std::size_t w) {
         const std::size_t end = nameEnd(text_, w);
-        if (watch_ == nullptr) return end;
+        if constexpr (!kObserved) return end;
         if (end == kNoPos) {
             note(NoteKind::nameNeverEnds, w, std::string(text_.typed(w, text_.size())));
         } else {
@@ -213,7 +217,9 @@ private:
         if (op == text_.size()) return op;  // unreachable: the text ends with a group
         call_.lists.ops.push_back(text_[op]);
         if (op > w) {
-            const double value = watch_ != nullptr ? notedOperand(w, op) : operandTextValue(text_.part(w, op));
+            double value;
+            if constexpr (kObserved) value = notedOperand(w, op);
+            else value = operandTextValue(text_.part(w, op));
             call_.lists.addValue(value, SignOrigin::unknown);
         } else if (!afterGroup_) {
             call_.lists.addValue(0.0, SignOrigin::unknown);  // at the start or after an operator
@@ -246,7 +252,7 @@ private:
     const Watch* watch_;  // null unless an observer listens
     bool afterGroup_ = false;
     std::string flatText_;
-    std::string pendingName_;  // a name passed over, told with the value of its group
+    std::string_view pendingName_;  // a name passed over, told with the value of its group
     std::size_t pendingNameAt_ = 0;
 };
 
@@ -255,7 +261,9 @@ private:
 std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std::size_t length, double prev,
                                   const Watch* watch) {
     StorageLease call;
-    return Walk(WalkText(m, begin, length), *call, prev, watch).run();
+    const WalkText walked(m, begin, length);
+    if (watch == nullptr) return Walk<false>(walked, *call, prev, nullptr).run();
+    return Walk<true>(walked, *call, prev, watch).run();
 }
 
 // Normalises, labels and walks a text of its own. With an observer, `origins`
@@ -269,9 +277,9 @@ std::optional<double> evalText(std::string* text, double prev, Observer* observe
         return std::nullopt;
     }
     const WalkText walked(m, 0, text->size() - kSuffix.size());
-    if (observer == nullptr) return Walk(walked, *call, prev, nullptr).run();
+    if (observer == nullptr) return Walk<false>(walked, *call, prev, nullptr).run();
     const Watch watch{*observer, *origins};
-    return Walk(walked, *call, prev, &watch).run();
+    return Walk<true>(walked, *call, prev, &watch).run();
 }
 
 }  // namespace

@@ -188,6 +188,7 @@ void noteInsertion(const Watch& watch, const Chars& t, Pos i, bool implicit) {
     watch.observer->note({NoteKind::constantE, (*watch.origins)[e], "e", 0, kE});
 }
 
+template <bool kObserved>
 void runPass(std::string& text, const Pass& pass, std::uint8_t bit, const Watch* watch) {
     std::size_t pair = 0;  // the pair (pair, pair + 1) belongs to position pair - pairStart
     while (pair + 1 < text.size()) {
@@ -201,7 +202,7 @@ void runPass(std::string& text, const Pass& pass, std::uint8_t bit, const Watch*
             continue;
         }
         const Pos place = i + pass.offset;
-        if (watch != nullptr) {
+        if constexpr (kObserved) {
             if (watch->observer != nullptr) noteInsertion(*watch, Chars(text), i, pass.holds == implicitProduct);
             keepOrigins(*watch->origins, static_cast<std::size_t>(place), std::strlen(pass.inserted));
         }
@@ -228,21 +229,31 @@ bool insertionAt(std::string_view text, std::ptrdiff_t i) {
     return false;
 }
 
-void normArith(std::string* working, Origins* origins, Observer* observer) {
-    endAtFirstNul(working);
-    std::string& text = *working;
+namespace {
+
+// The whole normalisation; the columns are kept only when they are asked for.
+template <bool kObserved>
+void normalise(std::string& text, const Watch& watch) {
     sweepCharacters(text);
-    if (origins != nullptr) {
-        origins->resize(text.size());
-        origins->insert(origins->end(), kAppendedGroup.size(), origins->empty() ? 1 : origins->back());
+    if constexpr (kObserved) {
+        Origins& origins = *watch.origins;
+        origins.resize(text.size());
+        origins.insert(origins.end(), kAppendedGroup.size(), origins.empty() ? 1 : origins.back());
     }
     text += kAppendedGroup;
-    const Watch watch{origins, observer};
     const std::uint8_t mayFire = passesThatMayFire(text);
     for (int k = 0; k < kPassCount; ++k) {
         const auto bit = static_cast<std::uint8_t>(1u << k);
-        if (mayFire & bit) runPass(text, kPasses[k], bit, origins != nullptr ? &watch : nullptr);
+        if (mayFire & bit) runPass<kObserved>(text, kPasses[k], bit, &watch);
     }
+}
+
+}  // namespace
+
+void normArith(std::string* text, Origins* origins, Observer* observer) {
+    endAtFirstNul(text);
+    if (origins == nullptr) normalise<false>(*text, Watch{nullptr, nullptr});
+    else normalise<true>(*text, Watch{origins, observer});
 }
 
 }  // namespace tvx
