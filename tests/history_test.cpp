@@ -32,18 +32,12 @@ std::string contents(const fs::path& file) {
 class History : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/tvx-history-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        state_ = name;
-        ::chmod(name, 0755);  // reachable by the other user of the permission test
-        ::setenv("XDG_STATE_HOME", name, 1);
+        ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
         ::unsetenv("TOLVANEX_HISTORY");
     }
     void TearDown() override {
         ::unsetenv("XDG_STATE_HOME");
         ::setenv("TOLVANEX_HISTORY", "", 1);  // as the other tests have it
-        fs::permissions(state_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(state_);
     }
     fs::path file() const { return state_ / "tolvanex" / "history"; }
 
@@ -66,7 +60,8 @@ protected:
         EXPECT_EQ(s.waitExit(), 0);
     }
 
-    fs::path state_;
+    tvxtest::TempFolder folder_;
+    fs::path state_ = folder_.path();
 };
 
 TEST_F(History, BroughtBackInTheNextSessionByUpAndBySearch) {

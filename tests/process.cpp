@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -57,49 +59,22 @@ void appendFrom(int fd, std::string& to, bool& open) {
 
 }  // namespace
 
+TempFolder::TempFolder() {
+    char name[] = "/tmp/tvx-test-XXXXXX";
+    if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp");
+    ::chmod(name, 0755);  // reachable by another user, for the permission tests
+    path_ = name;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
 Finished runPiped(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input) {
-    int in[2], out[2], err[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
-    const std::vector<std::string> command = commandOf(program, args);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-        exec(command);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    ::signal(SIGPIPE, SIG_IGN);
-    Finished result;
-    std::size_t written = 0;
-    bool outOpen = true, errOpen = true;
-    int inFd = in[1];
-    if (input.empty()) ::close(inFd), inFd = -1;
-    while (outOpen || errOpen) {
-        pollfd fds[3] = {{outOpen ? out[0] : -1, POLLIN, 0},
-                         {errOpen ? err[0] : -1, POLLIN, 0},
-                         {inFd, POLLOUT, 0}};
-        if (::poll(fds, 3, -1) < 0 && errno != EINTR) break;
-        if (fds[0].revents) appendFrom(out[0], result.out, outOpen);
-        if (fds[1].revents) appendFrom(err[0], result.err, errOpen);
-        if (inFd >= 0 && fds[2].revents) {
-            // No more than POLLOUT promises room for, so that the write never blocks.
-            const ssize_t n = ::write(inFd, input.data() + written, std::min<std::size_t>(input.size() - written, PIPE_BUF));
-            if (n > 0) written += static_cast<std::size_t>(n);
-            if (n < 0 || written == input.size()) ::close(inFd), inFd = -1;
-        }
-    }
-    if (inFd >= 0) ::close(inFd);
-    ::close(out[0]);
-    ::close(err[0]);
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-    result.status = statusOf(raw);
-    return result;
+    return runWithFaults(program, args, input, Faults{});
 }
 
 namespace {
@@ -165,11 +140,11 @@ Finished runWithFaults(const std::string& program, const std::vector<std::string
     ::signal(SIGPIPE, SIG_IGN);
     Finished result;
     std::size_t written = 0;
-    int inFd = in[1], outFd = out[0];
+    int inFd = in[1], outFd = out[0], errFd = err[0];
     if (input.empty()) ::close(inFd), inFd = -1;
-    while (outFd >= 0 || inFd >= 0) {
-        pollfd fds[2] = {{outFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+    while (outFd >= 0 || errFd >= 0) {
+        pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
+        if (::poll(fds, 3, -1) < 0 && errno != EINTR) break;
         if (outFd >= 0 && fds[0].revents) {
             bool open = true;
             appendFrom(outFd, result.out, open);
@@ -177,15 +152,19 @@ Finished runWithFaults(const std::string& program, const std::vector<std::string
             if (enough) result.out.resize(faults.readerKeeps);
             if (!open || enough) ::close(outFd), outFd = -1;  // the reader goes away
         }
-        if (inFd >= 0 && fds[1].revents) {
+        if (errFd >= 0 && fds[1].revents) {
+            bool open = true;
+            appendFrom(errFd, result.err, open);
+            if (!open) ::close(errFd), errFd = -1;
+        }
+        if (inFd >= 0 && fds[2].revents) {
             // No more than POLLOUT promises room for, so that the write never blocks.
             const ssize_t n = ::write(inFd, input.data() + written, std::min<std::size_t>(input.size() - written, PIPE_BUF));
             if (n > 0) written += static_cast<std::size_t>(n);
             if (n < 0 || written == input.size()) ::close(inFd), inFd = -1;
         }
     }
-    collectAll(err[0], result.err);
-    ::close(err[0]);
+    if (inFd >= 0) ::close(inFd);
     int raw = 0;
     ::waitpid(pid, &raw, 0);
     result.status = statusOf(raw);

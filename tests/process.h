@@ -20,6 +20,19 @@ struct Finished {
 Finished runPiped(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input);
 
+// A new folder under /tmp, removed with all it holds when this goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // Where the program's standard streams lead when something goes wrong.
 struct Faults {
     enum class In { pipe, directory, closed } in = In::pipe;

@@ -325,20 +325,16 @@ TEST(Failures, InputOutputErrorInTheMiddle) {
 class BatchFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/tvx-batch-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir_ = name;
         write("a.txt", "1+1\nres*3\n");
         write("b.txt", "res+1\n3,5+1\n");
     }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
     void write(const std::string& name, const std::string& text) {
         std::FILE* f = std::fopen(path(name).c_str(), "w");
         std::fputs(text.c_str(), f);
         std::fclose(f);
     }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    std::string dir_;
+    std::string path(const std::string& name) const { return folder_.path() + "/" + name; }
+    tvxtest::TempFolder folder_;
 };
 
 TEST_F(BatchFiles, FilesStandardInputAndExpressionsInOrder) {
