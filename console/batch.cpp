@@ -105,7 +105,7 @@ public:
 
     int run() {
         for (std::size_t i = 0; i < options_.expressions.size() && !out_.failed(); ++i) {
-            const std::string& e = options_.expressions[i];
+            std::string e = options_.expressions[i];
             lineFrom("-e", i + 1, e.size() > tvx::kMaxLine ? tvx::ReadStatus::tooLong : tvx::ReadStatus::line, e);
         }
         if (options_.files.empty() && options_.expressions.empty()) readStream(stdin, nullptr);
@@ -149,6 +149,10 @@ private:
         std::clearerr(in);  // standard input may be named again
     }
 
+    static std::string place(const char* name, std::size_t number) {
+        return name == nullptr ? std::to_string(number) : std::string(name) + ':' + std::to_string(number);
+    }
+
     void fileFailed(const char* name, int error) {
         tvx::reportError(kProgram, name, error);
         failed_ = true;
@@ -156,9 +160,10 @@ private:
 
     // One line: refused, or evaluated with its result printed and, with
     // --warn, its notes on standard error.
-    void lineFrom(const char* name, std::size_t number, tvx::ReadStatus status, std::string line) {
-        const std::string where = name == nullptr ? std::to_string(number) : std::string(name) + ':' + std::to_string(number);
+    // The line is rewritten by the evaluator.
+    void lineFrom(const char* name, std::size_t number, tvx::ReadStatus status, std::string& line) {
         if (status == tvx::ReadStatus::tooLong) {
+            const std::string where = place(name, number);
             const std::string at = name == nullptr ? "line " + where : where;
             std::fprintf(stderr, "tolvanex-batch: %s: line too long (at most %zu characters)\n", at.c_str(), tvx::kMaxLine);
             failed_ = true;
@@ -175,6 +180,7 @@ private:
         out_.write("\n");
         if (!options_.warn) return;
         out_.flush();  // each note after its result, where both go to one place
+        const std::string where = place(name, number);
         for (const tvx::Note& note : notes_.take()) {
             std::fprintf(stderr, "%s:%zu: %s\n", where.c_str(), note.column,
                          tvx::describe(note, tvx::kEnglish.notes).c_str());
