@@ -179,9 +179,12 @@ void keepOrigins(Origins& origins, std::size_t place, std::size_t count) {
 }
 
 // A number, a lower-case "e" and what could be an exponent ("1.5e3", "1e-5"):
-// the "e" is the constant, which a person may not have meant.
-void noteInsertion(const Watch& watch, const Chars& t, Pos i, bool implicit) {
+// the "e" is the constant, which a person may not have meant. What follows
+// the "e" must be the line's own, not the appended group.
+void noteInsertion(const Watch& watch, const std::string& text, Pos i, bool implicit) {
+    const Chars t(text);
     if (!implicit || !kDigits(t(i)) || t(i + 1) != 'e') return;
+    if (static_cast<std::size_t>(i + 2) >= text.size() - kAppendedGroup.size()) return;
     const char after = t(i + 2);
     if (!kDigits(after) && after != '+' && after != '-') return;
     const std::size_t e = static_cast<std::size_t>(i + 1);
@@ -203,7 +206,7 @@ void runPass(std::string& text, const Pass& pass, std::uint8_t bit, const Watch*
         }
         const Pos place = i + pass.offset;
         if constexpr (kObserved) {
-            if (watch->observer != nullptr) noteInsertion(*watch, Chars(text), i, pass.holds == implicitProduct);
+            if (watch->observer != nullptr) noteInsertion(*watch, text, i, pass.holds == implicitProduct);
             keepOrigins(*watch->origins, static_cast<std::size_t>(place), std::strlen(pass.inserted));
         }
         text.insert(static_cast<std::size_t>(place), pass.inserted);

@@ -33,6 +33,9 @@ TEST(Notes, EnglishTable) {
         {"1+hello", {"3: 'he' is not a number: read as 0", "5: 'llo' is not a function here; the bracket's value, 0, stands"}},
         {"1.5e3", {"4: " + e}},
         {"2*1e-5", {"4: " + e}},
+        {"2e+1", {"2: " + e}},
+        {"1e5x2", {"2: " + e}},
+        {"3;+1", {"1: '3;' read as 3; ';' ignored"}},
         {"sin(30)", {"1: 'sin' is not a function here; the bracket's value, 30, stands"}},
         {"2+rad(1+2)*3", {"3: 'rad' is not a function here; the bracket's value, 3, stands"}},
         {"((2)", {"1: this '(' has no partner, so the result is NAN"}},
@@ -46,7 +49,7 @@ TEST(Notes, EnglishTable) {
         {"result", {"4: 'ult' is not a number: read as 0"}},
         // What a person means: no note.
         {"", {}}, {"2 + 3", {}}, {"-5", {}}, {"2pi", {}}, {"res*2", {}}, {"1E-5", {}}, {"_(2)^2", {}},
-        {"(1)(2)", {}}, {"1E-310", {}},
+        {"(1)(2)", {}}, {"1E-310", {}}, {"2e", {}}, {"1ex", {}}, {"3 +1", {}},
     };
     for (const NoteCase& c : cases) EXPECT_EQ(notesOf(c.line), c.notes) << '"' << c.line << '"';
 }
