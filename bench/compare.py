@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Scripted use, side by side: tolvanex-batch, bc -l and a Python loop over
-eval on one generated corpus (numbers, + - * /, round brackets). Checks that
-all three agree and prints the time of each and the ratios; then start-up time
-and peak memory of the calculator next to bc's.
+"""Scripted use, side by side: tolvanex-batch, the floor program of bench/
+(getline, a one-pass parser, to_chars), bc -l and a Python loop over eval on
+one generated corpus (numbers, + - * /, round brackets). Checks that all agree
+and prints the time of each and the ratios; then start-up time and peak memory
+of tolvanex-batch next to bc's, on empty input and on the deepest line.
 
     bench/compare.py [--build build] [--lines 100000] [--runs 3]
 """
@@ -46,17 +47,17 @@ def timed(command, corpus, runs):
     return statistics.median(times), out.decode().split()
 
 
-def startup(command, runs=50):
-    """Median wall time of a run on empty input, and its peak memory in KiB as
-    GNU time measures it (a child's own figure would include the Python
-    process it was forked from)."""
+def startup(command, text, runs=50):
+    """Median wall time of a run on `text`, and its peak memory in KiB as GNU
+    time measures it (a child's own figure would include the Python process
+    it was forked from)."""
     times = []
     for _ in range(runs):
         start = time.perf_counter()
-        subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+        subprocess.run(command, input=text, stdout=subprocess.DEVNULL, check=True, text=True)
         times.append(time.perf_counter() - start)
-    peak = subprocess.run(["/usr/bin/time", "-f", "%M", *command], stdin=subprocess.DEVNULL,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True).stderr.split()[-1]
+    peak = subprocess.run(["/usr/bin/time", "-f", "%M", *command], input=text, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True).stderr.split()[-1]
     return statistics.median(times), peak
 
 
@@ -77,6 +78,7 @@ def main():
 
     results = {
         "tolvanex-batch": timed([batch], corpus, args.runs),
+        "floor": timed([os.path.join(args.build, "bench", "floor_batch")], corpus, args.runs),
         "bc -l": timed(["bc", "-l"], corpus, args.runs),
         "python eval": timed([sys.executable, "-c", PYTHON_LOOP], corpus, args.runs),
     }
@@ -91,12 +93,15 @@ def main():
             sys.exit(f"{name} disagrees: relative difference {worst:.3g}")
         print(f"{name:15} {results[name][0] * 1000:9.1f} ms  agrees to {worst:.1e}")
     base = results["tolvanex-batch"][0]
+    print(f"tolvanex-batch takes {base / results['floor'][0]:.2f} times the floor's time")
     for name in ("bc -l", "python eval"):
         print(f"tolvanex-batch is {results[name][0] / base:.1f} times as fast as {name}")
 
-    for name, command in (("tolvanex", [os.path.join(args.build, "tolvanex")]), ("bc -l", ["bc", "-l"])):
-        seconds, peak = startup(command)
-        print(f"start-up {name:9} {seconds * 1000:6.2f} ms  peak memory {peak} KiB")
+    deepest = "(" * 999 + "1" + ")" * 999 + "\n"
+    for what, text in (("empty input", ""), ("999-deep line", deepest)):
+        for name, command in (("tolvanex-batch", [batch]), ("bc -l", ["bc", "-l"])):
+            seconds, peak = startup(command, text)
+            print(f"{what:13} {name:14} {seconds * 1000:6.2f} ms  peak memory {peak} KiB")
     os.unlink(corpus)
 
 

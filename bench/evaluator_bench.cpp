@@ -9,6 +9,10 @@
 #include "evaluator/normarith.h"
 #include "evaluator/reduceops.h"
 
+#ifdef TVX_BENCH_MUPARSER
+#include <muParser.h>
+#endif
+
 namespace {
 
 // A text of about `length` characters: `unit` repeated between `head` and `tail`.
@@ -70,6 +74,25 @@ void registerFamilies() {
         }
     }
 }
+
+// The same kind of lines in muparser's notation (explicit products, "_"
+// as a minus), parsed and evaluated each time as a calculator does.
+#ifdef TVX_BENCH_MUPARSER
+void BM_MuParser(benchmark::State& state, const char* line) {
+    mu::Parser parser;
+    double res = 6.0;
+    parser.DefineVar("res", &res);
+    parser.DefineConst("pi", 3.141592653589793);
+    for (auto _ : state) {
+        parser.SetExpr(line);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+}
+BENCHMARK_CAPTURE(BM_MuParser, overview, "2*(1+2)^2-res/4");
+BENCHMARK_CAPTURE(BM_MuParser, sum, "12.5+7*3-4/2");
+BENCHMARK_CAPTURE(BM_MuParser, brackets, "(3.5+2*(4-1))^2/(7-res)");
+BENCHMARK_CAPTURE(BM_MuParser, names, "sin(30)*2*pi+(3)^-2");
+#endif
 
 void BM_EvalFlat(benchmark::State& state) {
     std::string text;
