@@ -48,8 +48,9 @@ constexpr const char* kUsage =
 
 // The result as printf's "%.17G" writes it: std::to_chars with the same
 // precision gives the same digits, in lower case, without printf's cost.
+// Leaves room after it for one more character.
 std::string_view roundTrip(double value, char (&buffer)[64]) {
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17).ptr;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 17).ptr;
     for (char* c = buffer; c != end; ++c) {
         if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
     }
@@ -172,12 +173,13 @@ private:
         tvx::Observer* observer = options_.warn ? &notes_ : nullptr;
         prev_ = options_.flat ? tvx::evalFlat(&line, prev_, observer) : tvx::evalArith(&line, prev_, observer);
         char buffer[64];
-        out_.write(roundTrip(prev_, buffer));
+        const std::string_view result = roundTrip(prev_, buffer);
+        buffer[result.size()] = options_.showText ? '\t' : '\n';  // one write for the usual line
+        out_.write({buffer, result.size() + 1});
         if (options_.showText) {
-            out_.write("\t");
             out_.write(line);
+            out_.write("\n");
         }
-        out_.write("\n");
         if (!options_.warn) return;
         out_.flush();  // each note after its result, where both go to one place
         const std::string where = place(name, number);

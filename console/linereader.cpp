@@ -14,15 +14,6 @@ int nextChar(std::FILE* in) {
 #endif
 }
 
-// The next character, EOF at the end of input, or EOF with ferror set.
-int nextCharRetrying(std::FILE* in) {
-    for (;;) {
-        const int c = nextChar(in);
-        if (c != EOF || !std::ferror(in) || errno != EINTR) return c;
-        std::clearerr(in);  // a signal (a stop, a resize) interrupted the read
-    }
-}
-
 // The end of a line read whole (`length` characters before its LF, of which
 // the first ones are in `line`): a CR before the LF is no part of the line.
 ReadStatus finishLine(std::string& line, std::size_t length, std::size_t limit) {
@@ -44,9 +35,16 @@ ReadStatus readLine(std::FILE* in, std::string& line, std::size_t limit) {
     line.clear();
     std::size_t length = 0;  // every character before the LF, CR included
     int c = 0;
-    while ((c = nextCharRetrying(in)) != EOF && c != '\n') {
+    for (;;) {
+        c = nextChar(in);
+        if (c == '\n') break;
+        if (c == EOF) {
+            if (!std::ferror(in) || errno != EINTR) break;
+            std::clearerr(in);  // a signal (a stop, a resize) interrupted the read
+            continue;
+        }
         // One character beyond the limit is kept: it may be the CR of a CR LF.
-        if (line.size() <= limit) line.push_back(static_cast<char>(c));
+        if (length <= limit) line.push_back(static_cast<char>(c));
         ++length;
     }
     if (c == EOF && std::ferror(in)) return ReadStatus::error;
