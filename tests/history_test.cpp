@@ -32,6 +32,7 @@ std::string contents(const fs::path& file) {
 class History : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!TVX_LINE_EDITING) GTEST_SKIP() << "history is the line editor's, and this build has none";
         ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
         ::unsetenv("TOLVANEX_HISTORY");
     }

@@ -217,7 +217,7 @@ TEST(ConsoleTerminal, StopAndContinue) {
     PtySession session(kEnglish, "xterm", true);
     ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
     session.type("12");
-    ASSERT_TRUE(session.waitFor("12"));
+    ASSERT_TRUE(session.waitFor("12"));  // echoed by the editor, or by the terminal
     session.type("\x1a");  // Ctrl-Z
     ASSERT_TRUE(session.waitStopped());
     ASSERT_TRUE(session.waitFor("\x1b[0m\x1b[23;0t"));
@@ -225,10 +225,13 @@ TEST(ConsoleTerminal, StopAndContinue) {
     session.continueJob();
     ASSERT_TRUE(session.waitFor("\x1b[36;47m"));
     ASSERT_TRUE(session.waitFor("\x1b[H\x1b[2JEnter arithmetic data:\r\n"));
-    ASSERT_TRUE(session.waitFor("12"));  // the line, redrawn by the editor
-    ASSERT_TRUE(session.waitForLineEditor());
+    if (TVX_LINE_EDITING) {
+        ASSERT_TRUE(session.waitFor("12"));  // the line, redrawn by the editor
+        ASSERT_TRUE(session.waitForLineEditor());
+    }
     session.type("3\r");
-    ASSERT_TRUE(session.waitFor("=123\r\n"));
+    // Without the editor the terminal's own Ctrl-Z dropped the "12" typed.
+    ASSERT_TRUE(session.waitFor(TVX_LINE_EDITING ? "=123\r\n" : "=3\r\n"));
     ASSERT_TRUE(ready(session, "continue...\r\n"));
     session.type("\r");
     ASSERT_TRUE(ready(session, "\x1b[2JEnter arithmetic data:\r\n"));
