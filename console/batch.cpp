@@ -135,8 +135,9 @@ private:
         _setmode(_fileno(in), _O_BINARY);
 #endif
         std::string line;
+        tvx::BlockLineReader reader(in);
         for (std::size_t number = 1; !out_.failed(); ++number) {
-            const tvx::ReadStatus status = tvx::readLine(in, line, tvx::kMaxLine);
+            const tvx::ReadStatus status = reader.next(line, tvx::kMaxLine);
             if (status == tvx::ReadStatus::end) break;
             if (status == tvx::ReadStatus::error) {
                 const int error = errno != 0 ? errno : EIO;
@@ -147,7 +148,7 @@ private:
             }
             lineFrom(name, number, status, line);
         }
-        std::clearerr(in);  // standard input may be named again
+        std::clearerr(in);  // standard input may be named again, after its end at a terminal
     }
 
     static std::string place(const char* name, std::size_t number) {

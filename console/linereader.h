@@ -22,4 +22,22 @@ enum class ReadStatus {
 // bound. A read interrupted by a signal is taken up again.
 ReadStatus readLine(std::FILE* in, std::string& line, std::size_t limit);
 
+// The same lines from a stream that this reader alone reads, from where its
+// descriptor stands, a block at a time: quicker for files and pipes. Nothing
+// may read the stream through stdio while it is in use.
+class BlockLineReader {
+public:
+    explicit BlockLineReader(std::FILE* in) : in_(in) {}
+    ReadStatus next(std::string& line, std::size_t limit);
+
+private:
+    bool refill();  // false at the end of input or on a failure (errno set)
+
+    std::FILE* in_;
+    char block_[65536];
+    std::size_t at_ = 0, end_ = 0;
+    bool failed_ = false;
+    int error_ = 0;
+};
+
 }  // namespace tvx
