@@ -45,7 +45,11 @@ ReadStatus finishLine(std::string& line, std::size_t length, std::size_t limit) 
 bool BlockLineReader::refill() {
     if (failed_) return false;
     at_ = end_ = 0;
-    const int fd = fileno(in_);
+#ifdef _WIN32
+    const int fd = _fileno(in_);
+#else
+    const int fd = ::fileno(in_);
+#endif
     for (;;) {
         long n;
         if (fd < 0) {
