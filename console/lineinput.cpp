@@ -21,23 +21,28 @@ namespace {
 // The prompt texts are printed before editing starts, on a line of their own.
 extern "C" const char* noPrompt(EditLine*) { return ""; }
 
-// One key for the editor. The terminal's own signals are handled by Terminal,
-// whose handlers interrupt the read: after a stop the line is redrawn, after
-// a resize the editor measures the window again. Bytes that are no character
-// of the "C" locale are passed over, as the editor itself does.
+// One key for the editor. The terminal's own signals are handled by Terminal:
+// a stop interrupts the read, and the line is then redrawn; after a resize
+// the editor measures the window again before it draws the next key. Bytes
+// that are no character of the "C" locale are passed over, as the editor
+// itself does.
 extern "C" int readKey(EditLine* el, wchar_t* key) {
     int* fd = nullptr;
     el_get(el, EL_CLIENTDATA, &fd);
     for (;;) {
         unsigned char byte = 0;
         const ssize_t n = ::read(*fd, &byte, 1);
+        const int error = errno;
+        if (Terminal::takeResized()) el_resize(el);
         if (n == 1 && byte < 0x80) {
             *key = static_cast<wchar_t>(byte);
             return 1;
         }
         if (n == 0) return 0;
-        if (n < 0 && errno != EINTR) return -1;
-        if (Terminal::takeResized()) el_resize(el);
+        if (n < 0 && error != EINTR) {
+            errno = error;
+            return -1;
+        }
         if (Terminal::takeContinued()) el_set(el, EL_REFRESH);
     }
 }

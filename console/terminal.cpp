@@ -112,11 +112,13 @@ void putBackSize() {
     }
 }
 
-void install(int sig, void (*handler)(int)) {
+// A stop interrupts a read (no restart), so that the line editor hears of it
+// and redraws; a resize only restarts it, as no write should fail for it.
+void install(int sig, void (*handler)(int), int flags = 0) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: the line editor hears of it and redraws
+    action.sa_flags = flags;
     ::sigaction(sig, &action, nullptr);
 }
 
@@ -185,7 +187,7 @@ void Terminal::setUp() {
     haveStartModes = inputIsTerminal_ && ::tcgetattr(STDIN_FILENO, &startModes) == 0;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, restoreAndExit);
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) install(sig, stopAndContinue);
-    install(SIGWINCH, noteResize);
+    install(SIGWINCH, noteResize, SA_RESTART);
     std::fflush(stdout);
     writeText(kSetUp);
     changed_ = true;

@@ -202,6 +202,20 @@ TEST(ConsoleTerminal, WindowSizeIsAskedBackOnlyIfUnchanged) {
     }
 }
 
+// A resize while a line is typed loses nothing and fails no write.
+TEST(ConsoleTerminal, ResizeWhileTyping) {
+    PtySession session(kEnglish);
+    ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
+    session.type("12");
+    ASSERT_TRUE(session.waitFor("12"));
+    session.resize(30, 100);  // SIGWINCH
+    session.type("3\r");
+    ASSERT_TRUE(session.waitFor("=123\r\n"));
+    ASSERT_TRUE(ready(session, "continue...\r\n"));
+    session.type("\x04");
+    EXPECT_EQ(session.waitExit(), 0);
+}
+
 TEST(ConsoleTerminal, HangupEndsTheProgram) {
     PtySession session(kEnglish);
     ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
