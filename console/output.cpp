@@ -1,7 +1,6 @@
 #include "console/output.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 
 namespace tvx {
@@ -15,16 +14,6 @@ bool Output::write(std::string_view text) {
     if (failed()) return false;
     errno = 0;
     return check(std::fwrite(text.data(), 1, text.size(), stream_) == text.size());
-}
-
-bool Output::print(const char* format, ...) {
-    if (failed()) return false;
-    std::va_list args;
-    va_start(args, format);
-    errno = 0;
-    const int written = std::vfprintf(stream_, format, args);
-    va_end(args);
-    return check(written >= 0);
 }
 
 bool Output::flush() {

@@ -13,13 +13,11 @@ public:
 
     // Each returns false once any write to the stream has failed.
     bool write(std::string_view text);
-    [[gnu::format(printf, 2, 3)]] bool print(const char* format, ...);
     bool flush();
     bool close();  // flushes and closes the stream, which is gone afterwards
 
     bool failed() const { return error_ != 0; }
     int error() const { return error_; }
-    std::FILE* stream() const { return stream_; }
 
 private:
     bool check(bool ok);

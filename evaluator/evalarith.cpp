@@ -296,8 +296,7 @@ double evalArith(std::string* text, double prev) {
 double evalArith(std::string* text, double prev, Observer* observer) {
     if (observer == nullptr) return evalArith(text, prev);
     endAtFirstNul(text);
-    Origins origins(text->size());
-    for (std::size_t i = 0; i < origins.size(); ++i) origins[i] = i + 1;
+    Origins origins = typedColumns(text->size());
     return evalText(text, prev, observer, &origins).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 

@@ -70,8 +70,7 @@ double evalFlat(std::string* text, double prev) {
 double evalFlat(std::string* text, double prev, Observer* observer) {
     if (observer == nullptr) return evalFlat(text, prev);
     endAtFirstNul(text);
-    Origins columns(text->size());
-    for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = i + 1;
+    Origins columns = typedColumns(text->size());
     terminate(*text, &columns);
     removeSquareBrackets(*text, &columns);
     return evalFlatNoted(text, prev, *observer, columns.data());

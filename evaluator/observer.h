@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,12 @@ public:
 
 // The column in the line as typed of every character of a working text.
 using Origins = std::vector<std::size_t>;
+
+// The columns of a line of `length` characters as typed: 1, 2, ...
+inline Origins typedColumns(std::size_t length) {
+    Origins columns(length);
+    std::iota(columns.begin(), columns.end(), std::size_t{1});
+    return columns;
+}
 
 }  // namespace tvx

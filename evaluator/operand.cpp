@@ -80,50 +80,52 @@ double toNumber(std::string_view s) {
     return std::strtod(number.c_str(), nullptr);
 }
 
-// A keyword at the start of the operand text replaces the converted value.
-void applyKeyword(std::string_view t, double prev, double& value) {
-    if (t.empty() || kDigits(t[0])) return;
-    if (t.starts_with("pi")) value = kPi;
-    else if (t.starts_with("_pi")) value = -1.0 * kPi;
-    else if (t.starts_with("e")) value = kE;
-    else if (t.starts_with("_e")) value = -1.0 * kE;
-    else if (t.starts_with("res") || t.starts_with("[res")) value = prev;
-    else if (t.starts_with("_res") || t.starts_with("[_res")) value = -1.0 * prev;
+// The keywords, in the order they are tried; the first whose text begins the
+// operand text replaces the converted value.
+struct Keyword {
+    std::string_view text;
+    double constant;  // unless it is "res"
+    bool isRes;
+    bool negated;
+};
+constexpr Keyword kKeywords[] = {
+    {"pi", kPi, false, false},   {"_pi", kPi, false, true},  {"e", kE, false, false},
+    {"_e", kE, false, true},     {"res", 0, true, false},    {"[res", 0, true, false},
+    {"_res", 0, true, true},     {"[_res", 0, true, true},
+};
+
+const Keyword* keywordAt(std::string_view t) {
+    if (t.empty() || kDigits(t[0])) return nullptr;
+    for (const Keyword& k : kKeywords) {
+        if (t.starts_with(k.text)) return &k;
+    }
+    return nullptr;
 }
 
-}  // namespace
+double valueOf(const Keyword& k, double prev) {
+    const double value = k.isRes ? prev : k.constant;
+    return k.negated ? -1.0 * value : value;
+}
 
-// One operand: the negative-marker form "_2" or the plain form. The conversion
-// reads the operand with ".0" appended; that never changes the number read,
-// since the ".0" is reached only when the operand's number runs to its end, and
-// then it adds a zero fraction or stops at a second "." or after an exponent.
-double operandValue(std::string_view operand, double prev) {
+// The two forms of an operand. The negative-marker form "_2": the marker is
+// taken off, and when no digit follows it only the part before the first "."
+// is a number. The plain form: the operand as it is. The conversion reads the
+// operand with ".0" appended; that never changes the number read, since the
+// ".0" is reached only when the operand's number runs to its end, and then it
+// adds a zero fraction or stops at a second "." or after an exponent.
+struct Form {
+    bool negative;
+    std::string_view keywordText;  // what the keywords are matched against
+    std::string_view numberText;   // what is read as a number
+};
+
+Form formOf(std::string_view operand) {
     const bool negative = operand.starts_with('_') && !operand.starts_with("_res") &&
                           !(operand.size() > 1 && (operand[1] == 'e' || operand[1] == 'p'));
-    double value;
-    std::string_view keywordText = operand;
-    if (negative) {
-        keywordText = operand.substr(1);
-        std::string_view rest = keywordText;
-        // After a marker that no digit follows, only the part before the first "." counts.
-        if (rest.empty() || !kDigits(rest[0])) rest = rest.substr(0, rest.find('.'));
-        value = toNumber(rest) * -1.0;
-    } else {
-        value = toNumber(operand);
-    }
-    applyKeyword(keywordText, prev, value);
-    return value;
-}
-
-namespace {
-
-// The length of the keyword that starts `t`, as applyKeyword matches it.
-std::size_t keywordLength(std::string_view t) {
-    if (t.empty() || kDigits(t[0])) return 0;
-    for (const std::string_view k : {"pi", "_pi", "e", "_e", "res", "[res", "_res", "[_res"}) {
-        if (t.starts_with(k)) return k.size();
-    }
-    return 0;
+    if (!negative) return {false, operand, operand};
+    const std::string_view rest = operand.substr(1);
+    if (!rest.empty() && kDigits(rest[0])) return {true, rest, rest};
+    return {true, rest, rest.substr(0, rest.find('.'))};
 }
 
 // Whether a number's digits before its exponent hold anything but zeros.
@@ -137,22 +139,26 @@ bool hasNonZeroDigit(std::string_view number) {
 
 }  // namespace
 
+double operandValue(std::string_view operand, double prev) {
+    const Form f = formOf(operand);
+    if (const Keyword* k = keywordAt(f.keywordText)) return valueOf(*k, prev);
+    const double number = toNumber(f.numberText);
+    return f.negative ? number * -1.0 : number;
+}
+
 OperandReading readOperand(std::string_view operand, double prev) {
     OperandReading r{operandValue(operand, prev), 0, false, false, false};
-    const bool negative = operand.starts_with('_') && !operand.starts_with("_res") &&
-                          !(operand.size() > 1 && (operand[1] == 'e' || operand[1] == 'p'));
-    const std::string_view keywordText = negative ? operand.substr(1) : operand;
-    if (const std::size_t k = keywordLength(keywordText); k > 0) {
+    const Form f = formOf(operand);
+    const std::size_t marker = f.negative ? 1 : 0;
+    if (const Keyword* k = keywordAt(f.keywordText)) {
         r.keyword = true;
-        r.readLength = k + (negative ? 1 : 0);
+        r.readLength = k->text.size() + marker;
         return r;
     }
-    std::string_view rest = keywordText;
-    if (negative && (rest.empty() || !kDigits(rest[0]))) rest = rest.substr(0, rest.find('.'));
-    const std::size_t number = decimalPrefix(rest);
-    r.readLength = number > 0 ? number + (negative ? 1 : 0) : 0;
+    const std::size_t number = decimalPrefix(f.numberText);
+    r.readLength = number > 0 ? number + marker : 0;
     r.tooLarge = number > 0 && std::isinf(r.value);
-    r.tooSmall = number > 0 && r.value == 0 && hasNonZeroDigit(rest.substr(0, number));
+    r.tooSmall = number > 0 && r.value == 0 && hasNonZeroDigit(f.numberText.substr(0, number));
     return r;
 }
 
