@@ -166,9 +166,9 @@ struct BadCase {
 // Each gives one warning and a calculator that works, and the file as it was.
 TEST_F(History, BadHistoryIsReportedOnceAndLeftAsItWas) {
     const fs::path folder = file().parent_path();
-    const auto check = [&](const std::string& warning, bool asOther = false) {
+    const auto check = [&](const std::string& warning, bool bound = false) {
         const std::string before = fs::is_regular_file(file()) ? contents(file()) : "";
-        PtySession session(kEnglish, "xterm", false, {}, asOther);
+        PtySession session(kEnglish, "xterm", false, {}, bound);
         ASSERT_TRUE(ready(session));
         ASSERT_TRUE(enter(session, "2+3\r", "=5\r\n"));
         ASSERT_TRUE(enter(session, "\x1b[A\r", "=5\r\n"));  // history in memory

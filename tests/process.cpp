@@ -9,7 +9,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <linux/capability.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -62,7 +64,7 @@ void appendFrom(int fd, std::string& to, bool& open) {
 TempFolder::TempFolder() {
     char name[] = "/tmp/tvx-test-XXXXXX";
     if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp");
-    ::chmod(name, 0755);  // reachable by another user, for the permission tests
+    ::chmod(name, 0755);  // reachable by the user nobody, where a permission test falls back to it
     path_ = name;
 }
 
@@ -95,6 +97,17 @@ bool collectUntil(int fd, std::string& to, const std::string& text) {
 
 void collectAll(int fd, std::string& to) {
     for (bool open = true; open;) appendFrom(fd, to, open);
+}
+
+// Root without the capabilities that pass over file permissions, for the
+// program it executes: they leave the bounding set, which is what root gets
+// at exec. Where that is not allowed, the user nobody instead.
+void dropPermissionOverride() {
+    if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0) {
+        return;
+    }
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
 }
 
 // A job of a tiny shell: its own process group, in the terminal's foreground.
@@ -206,7 +219,7 @@ Finished runWithVanishingTerminalInput(const std::string& program, const std::ve
 }
 
 PtySession::PtySession(const std::string& program, const char* term, bool ownJob,
-                       const std::vector<std::string>& args, bool asOther) {
+                       const std::vector<std::string>& args, bool bound) {
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
@@ -215,7 +228,7 @@ PtySession::PtySession(const std::string& program, const char* term, bool ownJob
     if (pid_ < 0) throw std::runtime_error("forkpty");
     if (pid_ == 0) {
         ::setenv("TERM", term, 1);
-        if (asOther && ::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
+        if (bound && ::geteuid() == 0) dropPermissionOverride();
         if (ownJob) execAsJob(command);
         exec(command);
     }

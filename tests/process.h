@@ -57,10 +57,10 @@ class PtySession {
 public:
     // With `ownJob`, the program runs as a shell runs a job: in a process group
     // of its own in the terminal's foreground, so that Ctrl-Z stops it.
-    // With `asOther`, a program started by root runs as the user nobody, to
-    // whom files can be closed.
+    // With `bound`, a program started by root is bound by file permissions as
+    // any user is, so that a folder can be closed to it.
     explicit PtySession(const std::string& program, const char* term = "xterm", bool ownJob = false,
-                        const std::vector<std::string>& args = {}, bool asOther = false);
+                        const std::vector<std::string>& args = {}, bool bound = false);
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
