@@ -2,7 +2,6 @@
 // runs of products and quotients, then the left-to-right fold.
 #include "evaluator/reduceops.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,77 +19,10 @@ double singlePow(double base, double exponent) {
     return toSingle(std::pow(toSingle(base), toSingle(exponent)));
 }
 
-// The sign origin of a base, decided from its value the first time it is needed.
-SignOrigin baseSign(OpLists& l, std::size_t k) {
-    if (l.sig[k] == SignOrigin::unknown) l.sig[k] = l.values[k] < 0 ? SignOrigin::own : SignOrigin::whole;
-    return l.sig[k];
-}
-
-// An emptied "^" until the product pass has passed it, so that the product
-// pass can tell it from a "+" of the input; it then becomes "+".
-constexpr char kChained = '\x01';
-
-// Evaluates every power chain into its first value.
-void powerPass(OpLists& l, std::size_t count) {
-    std::size_t i = 0;
-    while (i < count) {
-        if (l.ops[i] != '^') {
-            ++i;
-            continue;
-        }
-        std::size_t last = i;
-        while (l.ops[last + 1] == '^') ++last;  // the stop mark ends every run
-        double acc = signedPow(l.values[last], l.values[last + 1], baseSign(l, last));
-        l.values[last + 1] = 0;
-        for (std::size_t k = last; k-- > i;) {
-            l.values[k + 1] = 0;
-            acc = signedPow(l.values[k], acc, baseSign(l, k));
-        }
-        l.values[i] = acc;
-        for (std::size_t k = i; k <= last; ++k) l.ops[k] = kChained;
-        i = last + 1;
-    }
-}
-
-// Folds every run of "*" and "/" into its left operand; a power chain counts
-// as one operand, its result standing in its first value.
-void productPass(OpLists& l, std::size_t count) {
-    std::size_t chainStart = 0;  // first value of the chain holding value j
-    bool inRun = false;
-    std::size_t runLeft = 0;
-    for (std::size_t j = 0; j < count; ++j) {
-        const char op = l.ops[j];
-        if (op == kChained) {
-            l.ops[j] = '+';
-            continue;
-        }
-        if (op == '*' || op == '/') {
-            if (!inRun) runLeft = chainStart;
-            inRun = true;
-            const double right = l.values[j + 1];
-            l.values[runLeft] = op == '*' ? l.values[runLeft] * right : l.values[runLeft] / right;
-            l.values[j + 1] = 0;
-            l.ops[j] = '+';
-        } else {
-            inRun = false;
-        }
-        chainStart = j + 1;
-    }
-}
-
-double fold(const OpLists& l, std::size_t count) {
-    double acc = l.values[0];
-    for (std::size_t j = 0; j < count; ++j) {
-        const double v = l.values[j + 1];
-        switch (l.ops[j]) {
-            case '*': acc *= v; break;
-            case '/': acc /= v; break;
-            case '-': acc -= v; break;
-            case '+': acc += v; break;
-            default: break;  // "=" inside a flat text: the value after it takes no part
-        }
-    }
-    return acc;
+// The sign origin of a base, decided from its value where it is not known.
+SignOrigin decided(double value, SignOrigin sign) {
+    if (sign != SignOrigin::unknown) return sign;
+    return value < 0 ? SignOrigin::own : SignOrigin::whole;
 }
 
 }  // namespace
@@ -104,14 +36,66 @@ double signedPow(double base, double exponent, SignOrigin sign) {
     return 0.0;
 }
 
-double reduceOps(OpLists& l) {
-    const std::size_t count = l.ops.size();
-    l.ops.push_back('=');  // the stop mark ends every power run
-    l.values.resize(std::max(l.values.size(), count + 1), 0.0);
-    l.sig.resize(l.values.size(), SignOrigin::unknown);
-    powerPass(l, count);
-    productPass(l, count);
-    return fold(l, count);
+void Reducer::pushBase() {
+    const Base b = takePending();
+    if (bases_ < kInlineBases) inlineBases_[bases_] = b;
+    else moreBases_.push_back(b);
+    ++bases_;
+}
+
+// The power chain that has just ended becomes one factor of the product run:
+// raised from its last value back to its first.
+void Reducer::endFactor() {
+    double v = takePending().value;
+    if (bases_ > 0) absorbed_ = true;
+    while (bases_ > 0) {
+        --bases_;
+        Base b;
+        if (bases_ < kInlineBases) {
+            b = inlineBases_[bases_];
+        } else {
+            b = moreBases_.back();
+            moreBases_.pop_back();
+        }
+        v = signedPow(b.value, v, decided(b.value, b.sign));
+    }
+    if (!inRun_) {
+        run_ = v;
+        inRun_ = true;
+    } else {
+        run_ = runOp_ == '*' ? run_ * v : run_ / v;
+        absorbed_ = true;
+    }
+}
+
+// The product run that has just ended joins the fold by the operator before
+// it; any other operator than "+" and "-" (an "=" in a flat text) leaves it out.
+void Reducer::endTerm(char next) {
+    if (!started_) {
+        acc_ = run_;
+        started_ = true;
+    } else if (foldOp_ == '+') {
+        acc_ += run_;
+    } else if (foldOp_ == '-') {
+        acc_ -= run_;
+    }
+    if (absorbed_) acc_ += 0.0;
+    absorbed_ = false;
+    inRun_ = false;
+    foldOp_ = next;
+}
+
+double reduceOps(const OpLists& l) {
+    Reducer r;
+    auto feed = [&](std::size_t k) {
+        if (k < l.values.size()) r.value(l.values[k], k < l.sig.size() ? l.sig[k] : SignOrigin::unknown);
+    };
+    feed(0);
+    for (std::size_t j = 0; j < l.ops.size(); ++j) {
+        r.op(l.ops[j]);
+        feed(j + 1);
+    }
+    return r.finish();
 }
 
 }  // namespace tvx

@@ -91,20 +91,36 @@ TEST(ReduceOps, GroupFlagRaisesNegativeBaseWhole) {
     EXPECT_TRUE(std::isnan(root.reduce()));
 }
 
-TEST(ReduceOps, PowerPassEmptiesTheChainAndSetsBaseFlags) {
-    ArithList list({2, 3, 2}, "^^");
-    list.reduce();
-    EXPECT_EQ(list.values, (std::vector<double>{512, 0, 0}));
-    EXPECT_EQ(std::string(list.ops.data(), 2), "++");
-    using enum tvx::SignOrigin;
-    EXPECT_EQ(list.sig, (std::vector<tvx::SignOrigin>{whole, whole, unknown}));  // an exponent's is never read
+// The entries a chain or a product run absorbs are additions of 0 in the
+// fold: they turn a negative zero into a positive one, a single value does not.
+TEST(ReduceOps, AbsorbedEntriesAddZero) {
+    const double negZero = -0.0;
+    struct Case {
+        std::initializer_list<double> values;
+        const char* ops;
+        bool signBit;
+    };
+    const Case cases[] = {
+        {{negZero}, "", true},          {{negZero, 1}, "*", false},    {{negZero, 1}, "/", false},
+        {{negZero, 1}, "^", false},     {{negZero, 0}, "-", true},     {{negZero, 1, 0}, "-*", false},
+        {{1, 1, negZero}, "-^", false}, {{negZero, 5, 3}, "=*", false}, {{negZero, 5}, "=", true},
+    };
+    for (const Case& c : cases) {
+        ArithList list(c.values, c.ops);
+        EXPECT_EQ(std::signbit(list.reduce()), c.signBit) << "ops " << c.ops;
+    }
 }
 
-TEST(ReduceOps, ProductPassLeavesOnlyAdditions) {
-    ArithList list({1, 8, 4, 2, 3}, "+/**");
-    EXPECT_EQ(list.reduce(), 13);
-    EXPECT_EQ(list.values, (std::vector<double>{1, 12, 0, 0, 0}));
-    EXPECT_EQ(std::string(list.ops.begin(), list.ops.end()), "++++=");
+// A chain's bases are raised right to left whatever its length, each with its
+// own sign origin, and the chain is one factor of its product run.
+TEST(ReduceOps, LongChainsAndChainsInsideRuns) {
+    ArithList longChain({2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3}, "^^^^^^^^^^");
+    EXPECT_EQ(longChain.reduce(), 2);
+    using enum tvx::SignOrigin;
+    ArithList mixed({-2, -1, 1, 1, 1, 1, 1, 1, 2}, "^^^^^^^^", {whole, own});
+    EXPECT_EQ(mixed.reduce(), -0.5);  // (-1)^1 keeps its minus outside; (-2) whole raised to -1
+    ArithList inRun({3, 2, 2, 2, 4}, "*^^/");
+    EXPECT_EQ(inRun.reduce(), 12);
 }
 
 // An input "+" of zero must not join a product run across it: 2 * 3 + 0 * 5.
