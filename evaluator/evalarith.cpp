@@ -17,7 +17,7 @@
 #include "evaluator/evaluator.h"
 #include "evaluator/normarith.h"
 #include "evaluator/operand.h"
-#include "evaluator/plainarith.h"
+#include "evaluator/onepass.h"
 #include "evaluator/reduceops.h"
 #include "evaluator/text.h"
 
@@ -175,7 +175,7 @@ private:
         }
         if constexpr (kObserved) return noted(nested, open, close);
         if (!nested) {
-            if (const std::optional<double> plain = evalPlainFlat(text_.part(open + 1, close))) return plain;
+            if (const std::optional<double> flat = evalOnePassFlat(text_.part(open + 1, close), prev_)) return flat;
         }
         call_.groupText.assign(text_.part(open + 1, close));
         return nested ? evalText(&call_.groupText, prev_, nullptr, nullptr) : evalFlat(&call_.groupText, prev_);
@@ -286,11 +286,18 @@ std::optional<double> evalText(std::string* text, double prev, Observer* observe
 
 double evalArith(std::string* text, double prev) {
     endAtFirstNul(text);
-    if (const std::optional<double> plain = evalPlainArith(*text)) {
-        *text += kSuffix;  // all that normalising such a line does
-        return *plain;
+    if (const std::optional<double> value = evalOnePass(*text, prev)) {
+        normArith(text);
+        return *value;
     }
     return evalText(text, prev, nullptr, nullptr).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+double evalLine(std::string_view line, double prev) {
+    line = line.substr(0, line.find('\0'));
+    if (const std::optional<double> value = evalOnePass(line, prev)) return *value;
+    std::string text(line);
+    return evalText(&text, prev, nullptr, nullptr).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 double evalArith(std::string* text, double prev, Observer* observer) {

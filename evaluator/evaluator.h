@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "evaluator/observer.h"
 
@@ -11,6 +12,9 @@ namespace tvx {
 
 // The whole language. Rewrites *text into its normalised form; prev is "res".
 double evalArith(std::string* text, double prev);
+
+// The value alone, as evalArith gives it, without rewriting a copy of the line.
+double evalLine(std::string_view line, double prev);
 
 // The same, telling `observer` (if any) where the reading may surprise a person.
 double evalArith(std::string* text, double prev, Observer* observer);

@@ -16,7 +16,7 @@
 #include "console/linereader.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/labelledtext.h"
-#include "evaluator/plainarith.h"
+#include "evaluator/onepass.h"
 #include "tests/random_lines.h"
 #include "tests/reference/reference.h"
 
@@ -46,6 +46,7 @@ void expectSameWithNotes(const std::string& line, double prev, const std::string
 void expectSame(const std::string& line, double prev) {
     std::string fast = line, slow = line;
     const double a = tvx::evalArith(&fast, prev);
+    EXPECT_TRUE(sameResult(tvx::evalLine(line, prev), a)) << "value alone \"" << line << '"';
     expectSameWithNotes(line, prev, fast, a);
     const double b = ref::evalArith(slow, prev);
     EXPECT_TRUE(sameResult(a, b)) << '"' << line << '"';
@@ -152,10 +153,25 @@ TEST(Differential, WalkInPlaceBoundaries) {
     }
 }
 
-// Plain lines nested up to the one pass's depth and one past it.
-TEST(Differential, PlainDepthBoundary) {
-    for (int depth = tvx::kPlainDeepest - 1; depth <= tvx::kPlainDeepest + 1; ++depth) {
-        for (const char* inner : {"1-2", "0*(1-2)", "3/0"}) {
+// The usual notation, most of it read in one pass, some just beside it.
+TEST(Differential, UsualNotation) {
+    std::mt19937 rng(11);
+    int onePass = 0;
+    constexpr int kLines = 30000;
+    for (int n = 0; n < kLines; ++n) {
+        const std::string line = tvxtest::usualLine(rng);
+        onePass += tvx::evalOnePass(line, 0).has_value();
+        expectSame(line, n % 2 == 0 ? -1.5 : 4);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(onePass, kLines / 2);  // the one pass is what this tests
+}
+
+// Deep lines, read in one pass at any depth, with zeros whose sign shows the
+// appended groups.
+TEST(Differential, DeepLines) {
+    for (const int depth : {31, 32, 33, 100}) {
+        for (const char* inner : {"1-2", "0*(1-2)", "3/0", "_0", "2^_1"}) {
             expectSame(std::string(depth, '(') + inner + std::string(depth, ')') + "*0", 0);
         }
     }

@@ -10,4 +10,9 @@ namespace tvxtest {
 // at the groups' edges, where the in-place walk draws its lines.
 std::string randomNest(std::mt19937& rng, int depth = 0);
 
+// Lines in the usual notation, pieces side by side and across brackets, with
+// a few pieces that the finer rules read otherwise: most take the one pass,
+// and the rest lie just beside it.
+std::string usualLine(std::mt19937& rng);
+
 }  // namespace tvxtest

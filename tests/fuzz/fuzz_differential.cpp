@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kLongestCompared) return 0;
     const std::string line(reinterpret_cast<const char*>(data), size);
     std::string fast = line, slow = line;
-    requireSame(tvx::evalArith(&fast, 1.5), ref::evalArith(slow, 1.5), fast, slow);
+    const double value = tvx::evalArith(&fast, 1.5);
+    requireSame(value, ref::evalArith(slow, 1.5), fast, slow);
+    requireSame(tvx::evalLine(line, 1.5), value, fast, fast);
     std::string flatFast = line, flatSlow = line;
     requireSame(tvx::evalFlat(&flatFast, -4), ref::evalFlat(flatSlow, -4), flatFast, flatSlow);
     return 0;
