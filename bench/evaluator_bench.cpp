@@ -29,17 +29,26 @@ std::string nested(const std::string& open, const std::string& inner, std::size_
     return text + inner + std::string(depth, ')');
 }
 
+// The value alone, as the consoles and tolvanex-batch ask for it.
 void evaluate(benchmark::State& state, const std::string& line) {
+    for (auto _ : state) benchmark::DoNotOptimize(tvx::evalLine(line, 6.0));
+    state.counters["chars"] = static_cast<double>(line.size());
+}
+
+void BM_Typical(benchmark::State& state, const char* line) { evaluate(state, line); }
+
+// The value and the rewritten text that tolvanex-batch -t shows.
+void BM_Rewritten(benchmark::State& state, const char* line) {
     std::string text;
     for (auto _ : state) {
         text = line;
         benchmark::DoNotOptimize(tvx::evalArith(&text, 6.0));
     }
-    state.counters["chars"] = static_cast<double>(line.size());
 }
-
-void BM_Typical(benchmark::State& state, const char* line) { evaluate(state, line); }
+BENCHMARK_CAPTURE(BM_Rewritten, overview, "2(1+2)^2-res/4");
+BENCHMARK_CAPTURE(BM_Rewritten, sum, "12.5+7*3-4/2");
 BENCHMARK_CAPTURE(BM_Typical, overview, "2(1+2)^2-res/4");
+BENCHMARK_CAPTURE(BM_Typical, explicit, "2*(1+2)^2-6/4");
 BENCHMARK_CAPTURE(BM_Typical, sum, "12.5+7*3-4/2");
 BENCHMARK_CAPTURE(BM_Typical, brackets, "[3.5+2(4-1)]^2/{7-res}");
 BENCHMARK_CAPTURE(BM_Typical, names, "sin(30)*2pi+rad(3)^_2");

@@ -162,7 +162,7 @@ private:
 
     // One line: refused, or evaluated with its result printed and, with
     // --warn, its notes on standard error.
-    // The line is rewritten by the evaluator.
+    // With -t the line is rewritten by the evaluator and shown.
     void lineFrom(const char* name, std::size_t number, tvx::ReadStatus status, std::string& line) {
         if (status == tvx::ReadStatus::tooLong) {
             const std::string where = place(name, number);
@@ -172,7 +172,7 @@ private:
             return;
         }
         tvx::Observer* observer = options_.warn ? &notes_ : nullptr;
-        prev_ = options_.flat ? tvx::evalFlat(&line, prev_, observer) : tvx::evalArith(&line, prev_, observer);
+        prev_ = evaluate(line, observer);
         char buffer[64];
         const std::string_view result = roundTrip(prev_, buffer);
         buffer[result.size()] = options_.showText ? '\t' : '\n';  // one write for the usual line
@@ -188,6 +188,13 @@ private:
             std::fprintf(stderr, "%s:%zu: %s\n", where.c_str(), note.column,
                          tvx::describe(note, tvx::kEnglish.notes).c_str());
         }
+    }
+
+    // Only the rewritten text that -t shows needs evalArith's rewriting.
+    double evaluate(std::string& line, tvx::Observer* observer) const {
+        if (options_.flat) return tvx::evalFlat(&line, prev_, observer);
+        if (options_.showText || observer != nullptr) return tvx::evalArith(&line, prev_, observer);
+        return tvx::evalLine(line, prev_);
     }
 
     const Options& options_;

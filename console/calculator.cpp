@@ -55,7 +55,7 @@ private:
             case ReadStatus::tooLong: return print(text_.lineTooLong, kMaxLine);
             case ReadStatus::line: {
                 if (terminal_.interactive()) terminal_.shown(line_ + '\n');  // the editor echoed it
-                const double current = evalArith(&line_, prev_, warn_ ? &notes_ : nullptr);
+                const double current = warn_ ? evalArith(&line_, prev_, &notes_) : evalLine(line_, prev_);
                 prev_ = current;
                 return print(text_.result, current) && showNotes();
             }

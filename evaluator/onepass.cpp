@@ -21,7 +21,8 @@
 #include "evaluator/onepass.h"
 
 #include <algorithm>
-#include <string>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "evaluator/charset.h"
@@ -33,6 +34,16 @@ namespace {
 
 constexpr CharSet kLineOperators("+-*/^");
 constexpr CharSet kLetters("abcdefghijklmnopqrstuvwxyz");
+
+// The sweep's rewriting of single characters.
+constexpr std::array<char, 256> kSweep = [] {
+    std::array<char, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) table[c] = static_cast<char>(c);
+    table['x'] = '*';
+    table['['] = table['{'] = '(';
+    table[']'] = table['}'] = ')';
+    return table;
+}();
 
 // What the operand just read was, for what may stand directly after it.
 enum class Last {
@@ -46,18 +57,26 @@ enum class Last {
 };
 
 struct Level {
+    explicit Level(Reducer::Bases& bases) : reducer(bases) {}
     Reducer reducer;
     bool holdsBrackets = false;
 };
 
+// What one evaluation keeps from line to line.
+struct Storage {
+    std::vector<Level> levels;
+    Reducer::Bases bases;
+};
+
 class OnePass {
 public:
-    OnePass(std::string_view text, double prev, bool flat, std::vector<Level>& levels)
-        : s_(text), prev_(prev), flat_(flat), levels_(levels) {}
+    OnePass(std::string_view text, double prev, bool flat, Storage& storage)
+        : s_(text), prev_(prev), flat_(flat), levels_(storage.levels), bases_(storage.bases) {}
 
     std::optional<double> run() {
         levels_.clear();
-        levels_.emplace_back();
+        bases_.clear();
+        open();
         std::size_t i = 0;
         bool expectOperand = true;
         for (;;) {
@@ -67,20 +86,20 @@ public:
             }
             const char c = swept(i);
             if (kLineOperators(c)) {
-                levels_.back().reducer.op(c);
+                r_->op(c);
                 ++i;
                 expectOperand = true;
             } else if (c == ')' && !flat_) {
                 if (levels_.size() == 1) return std::nullopt;
                 const double value = close();
-                levels_.back().reducer.value(value, SignOrigin::whole);
+                r_->value(value, SignOrigin::whole);
                 last_ = Last::group;
                 ++i;
             } else if (i == s_.size()) {
                 if (levels_.size() != 1) return std::nullopt;
-                return flat_ ? levels_.back().reducer.finish() : close();
+                return flat_ ? r_->finish() : close();
             } else if (!flat_ && productFollows(i)) {
-                levels_.back().reducer.op('*');
+                r_->op('*');
                 expectOperand = true;
             } else {
                 return std::nullopt;
@@ -96,18 +115,11 @@ private:
     char swept(std::size_t i) const {
         const char c = at(i);
         if (flat_) return c;
-        switch (c) {
-            case 'x': return '*';
-            case '[':
-            case '{': return '(';
-            case ']':
-            case '}': return ')';
-            case '-': return i > 0 && s_[i - 1] == '^' ? '_' : '-';
-            default: return c;
-        }
+        if (c == '-') return i > 0 && s_[i - 1] == '^' ? '_' : '-';
+        return kSweep[static_cast<unsigned char>(c)];
     }
 
-    bool startsRes(std::size_t i) const { return s_.substr(std::min(i, s_.size()), 3) == "res"; }
+    bool startsRes(std::size_t i) const { return at(i) == 'r' && at(i + 1) == 'e' && at(i + 2) == 's'; }
     bool startsPi(std::size_t i) const { return at(i) == 'p' && at(i + 1) == 'i'; }
 
     // Reads what stands at i where an operand is expected: a token, a group
@@ -121,13 +133,13 @@ private:
             return true;
         }
         if (c == '_') return marker(i, expectOperand);
-        if (c == ' ' || kDigits(c)) return number(i, i, expectOperand);
-        if (startsPi(i)) return token(i, i + 2, Last::pi, expectOperand);
-        if (startsRes(i)) return token(i, i + 3, Last::res, expectOperand);
-        if (c == 'e') return token(i, i + 1, lateE_ ? Last::lateE : Last::e, expectOperand);
+        if (c == ' ' || kDigits(c)) return number(i, i, false, expectOperand);
+        if (startsPi(i)) return token(i + 2, Last::pi, kPi, i, expectOperand);
+        if (startsRes(i)) return token(i + 3, Last::res, prev_, i, expectOperand);
+        if (c == 'e') return token(i + 1, lateE_ ? Last::lateE : Last::e, kE, i, expectOperand);
         if (kLetters(c)) return name(i);
         if (kLineOperators(c) || (c == ')' && !flat_) || i == s_.size()) {
-            levels_.back().reducer.value(0.0, SignOrigin::unknown);  // at the start or after an operator
+            r_->value(0.0, SignOrigin::unknown);  // at the start or after an operator
             last_ = Last::empty;
             expectOperand = false;
             return true;
@@ -135,34 +147,48 @@ private:
         return false;
     }
 
-    // "_" and a number, "pi" or "e" is one operand; before a group or "res"
-    // it is "_1*" (or, in a flat text, "_res" is one operand).
+    // "_" and a number, "pi" or "e" is one operand, its value negated as
+    // operandValue negates it; before a group or "res" it is "_1*" (or, in a
+    // flat text, "_res" is one operand).
     bool marker(std::size_t& i, bool& expectOperand) {
         const std::size_t next = i + 1;
-        if (kDigits(at(next))) return number(i, next, expectOperand);
-        if (startsPi(next)) return token(i, next + 2, Last::pi, expectOperand);
-        if (at(next) == 'e') return token(i, next + 1, Last::e, expectOperand);
-        if (flat_) return startsRes(next) && token(i, next + 3, Last::res, expectOperand);
+        if (kDigits(at(next))) return number(i, next, true, expectOperand);
+        if (startsPi(next)) return token(next + 2, Last::pi, -1.0 * kPi, i, expectOperand);
+        if (at(next) == 'e') return token(next + 1, Last::e, -1.0 * kE, i, expectOperand);
+        if (flat_) return startsRes(next) && token(next + 3, Last::res, -1.0 * prev_, i, expectOperand);
         if (swept(next) != '(' && !startsRes(next)) return false;
-        levels_.back().reducer.value(operandValue("_1", prev_), SignOrigin::unknown);
-        levels_.back().reducer.op('*');
+        r_->value(-1.0, SignOrigin::unknown);
+        r_->op('*');
         i = next;
         return true;
     }
 
     // Blanks, then digits with an optional fraction and an optional exponent
-    // "E", "E-". `digits` is where the digits begin.
-    bool number(std::size_t& i, std::size_t digits, bool& expectOperand) {
+    // "E", "E-". `digits` is where the blanks or digits begin, after any marker.
+    bool number(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
         std::size_t j = digits;
         while (at(j) == ' ') ++j;
         const std::size_t first = j;
-        while (kDigits(at(j))) ++j;
+        std::uint64_t m = 0;
+        for (; kDigits(at(j)); ++j) m = m * 10 + static_cast<std::uint64_t>(at(j) - '0');
+        std::size_t fraction = 0;
         if (j == first) return false;
-        if (at(j) == '.') j = digitsAfter(j + 1);
-        if (j == kNoDigits) return false;
-        if (at(j) == 'E') j = digitsAfter(at(j + 1) == '-' ? j + 2 : j + 1);
+        if (at(j) == '.') {
+            const std::size_t point = ++j;
+            for (; kDigits(at(j)); ++j) m = m * 10 + static_cast<std::uint64_t>(at(j) - '0');
+            if (j == point) return false;
+            fraction = j - point;
+        }
+        bool exponent = false;
+        if (at(j) == 'E') {
+            j = digitsAfter(at(j + 1) == '-' ? j + 2 : j + 1);
+            exponent = true;
+        }
         if (j == kNoDigits || at(j) == '.' || at(j) == 'E') return false;
-        return token(i, j, Last::number, expectOperand);
+        // The digits' count bounds m; past it, or with an exponent, the full conversion.
+        const bool isShort = !exponent && first == digits && j - first - (fraction > 0) <= kShortDecimalDigits;
+        const double value = isShort ? shortDecimalValue(m, fraction) : toNumber(s_.substr(digits, j - digits));
+        return token(j, Last::number, negated ? value * -1.0 : value, i, expectOperand);
     }
 
     static constexpr std::size_t kNoDigits = std::string_view::npos;
@@ -172,14 +198,14 @@ private:
         return j == first ? kNoDigits : j;
     }
 
-    // The operand text from i to end, with any blanks after it, which must
-    // then end it. Its value as the walk converts it.
-    bool token(std::size_t& i, std::size_t end, Last kind, bool& expectOperand) {
+    // The operand that ends at `end`, with any blanks after it, which must
+    // then end it: it reads `value` into the level and goes on after it.
+    bool token(std::size_t end, Last kind, double value, std::size_t& i, bool& expectOperand) {
         std::size_t j = end;
         while (at(j) == ' ') ++j;
         const bool blanks = j > end;
         if (blanks && (kind == Last::res || !endsOperand(j))) return false;  // "res " multiplies the blank
-        levels_.back().reducer.value(valueOf(i, j), SignOrigin::unknown);
+        r_->value(value, SignOrigin::unknown);
         last_ = kind;
         lateE_ = false;
         i = j;
@@ -190,15 +216,6 @@ private:
     bool endsOperand(std::size_t j) const {
         const char c = swept(j);
         return kLineOperators(c) || (c == ')' && !flat_) || j == s_.size();
-    }
-
-    // A "-" that the sweep made the marker is converted as the marker.
-    double valueOf(std::size_t i, std::size_t j) {
-        const std::string_view text = s_.substr(i, j - i);
-        if (at(i) != '-') return operandValue(text, prev_);
-        marked_.assign(text);
-        marked_[0] = '_';
-        return operandValue(marked_, prev_);
     }
 
     // A name that the one pass knows, directly before a bracket: passed over.
@@ -241,8 +258,8 @@ private:
     }
 
     void open() {
-        levels_.back().holdsBrackets = true;
-        levels_.emplace_back();
+        if (!levels_.empty()) levels_.back().holdsBrackets = true;
+        r_ = &levels_.emplace_back(bases_).reducer;
     }
 
     // The value of the innermost level; the line and a group holding brackets
@@ -255,6 +272,7 @@ private:
         }
         const double value = level.reducer.finish();
         levels_.pop_back();
+        if (!levels_.empty()) r_ = &levels_.back().reducer;
         return value;
     }
 
@@ -262,16 +280,17 @@ private:
     double prev_;
     bool flat_;
     std::vector<Level>& levels_;
+    Reducer::Bases& bases_;
+    Reducer* r_ = nullptr;  // the innermost level's
     Last last_ = Last::empty;
     bool lateE_ = false;
-    std::string marked_;
 };
 
 std::optional<double> evaluate(std::string_view text, double prev, bool flat) {
     // The levels are kept from line to line; nothing evaluated in one pass
     // evaluates another line meanwhile.
-    thread_local std::vector<Level> levels;
-    return OnePass(text, prev, flat, levels).run();
+    thread_local Storage storage;
+    return OnePass(text, prev, flat, storage).run();
 }
 
 }  // namespace

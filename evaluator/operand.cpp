@@ -42,12 +42,7 @@ std::size_t decimalPrefix(std::string_view s) {
     return i;
 }
 
-// A number of at most 15 digits, with or without a fraction and not followed
-// by an exponent, is m / 10^k with m and 10^k both exact doubles: the one
-// rounding of that division is the correctly rounded value strtod gives.
 std::optional<double> shortDecimal(std::string_view s) {
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::uint64_t m = 0;
     std::size_t i = 0, digits = 0, fraction = 0;
     for (; i < s.size() && kDigits(s[i]); ++i, ++digits) m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
@@ -56,12 +51,13 @@ std::optional<double> shortDecimal(std::string_view s) {
             m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
         }
     }
-    if (digits == 0 || digits > 15) return std::nullopt;
+    if (digits == 0 || digits > kShortDecimalDigits) return std::nullopt;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == '.')) return std::nullopt;
-    return static_cast<double>(m) / kPowersOfTen[fraction];
+    return shortDecimalValue(m, fraction);
 }
 
-// The leading number of `s` as strtod reads it; 0.0 when there is none.
+}  // namespace
+
 // std::from_chars rounds as strtod does and needs no copy of the text; where
 // it reports the number out of range (overflow, or underflow to zero), strtod
 // itself decides.
@@ -79,6 +75,8 @@ double toNumber(std::string_view s) {
     const std::string number(s.substr(0, n));
     return std::strtod(number.c_str(), nullptr);
 }
+
+namespace {
 
 // The keywords, in the order they are tried; the first whose text begins the
 // operand text replaces the converted value.
