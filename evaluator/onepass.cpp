@@ -68,10 +68,13 @@ struct Storage {
     Reducer::Bases bases;
 };
 
+// Reads a line, or with kFlat a text as evalFlat reads it. Everything is
+// inlined into run(), where the position stays in a register.
+template <bool kFlat>
 class OnePass {
 public:
-    OnePass(std::string_view text, double prev, bool flat, Storage& storage)
-        : s_(text), prev_(prev), flat_(flat), levels_(storage.levels), bases_(storage.bases) {}
+    OnePass(std::string_view text, double prev, Storage& storage)
+        : s_(text), prev_(prev), levels_(storage.levels), bases_(storage.bases) {}
 
     std::optional<double> run() {
         levels_.clear();
@@ -89,7 +92,7 @@ public:
                 r_->op(c);
                 ++i;
                 expectOperand = true;
-            } else if (c == ')' && !flat_) {
+            } else if (c == ')' && !kFlat) {
                 if (levels_.size() == 1) return std::nullopt;
                 const double value = close();
                 r_->value(value, SignOrigin::whole);
@@ -97,8 +100,8 @@ public:
                 ++i;
             } else if (i == s_.size()) {
                 if (levels_.size() != 1) return std::nullopt;
-                return flat_ ? r_->finish() : close();
-            } else if (!flat_ && productFollows(i)) {
+                return kFlat ? r_->finish() : close();
+            } else if (!kFlat && productFollows(i)) {
                 r_->op('*');
                 expectOperand = true;
             } else {
@@ -108,26 +111,26 @@ public:
     }
 
 private:
-    char at(std::size_t i) const { return i < s_.size() ? s_[i] : '\0'; }
+    [[gnu::always_inline]] char at(std::size_t i) const { return i < s_.size() ? s_[i] : '\0'; }
 
     // The character as the sweep leaves it: "x" multiplies, every bracket is
     // round, and a "-" directly after "^" is the negative marker.
-    char swept(std::size_t i) const {
+    [[gnu::always_inline]] char swept(std::size_t i) const {
         const char c = at(i);
-        if (flat_) return c;
+        if (kFlat) return c;
         if (c == '-') return i > 0 && s_[i - 1] == '^' ? '_' : '-';
         return kSweep[static_cast<unsigned char>(c)];
     }
 
-    bool startsRes(std::size_t i) const { return at(i) == 'r' && at(i + 1) == 'e' && at(i + 2) == 's'; }
-    bool startsPi(std::size_t i) const { return at(i) == 'p' && at(i + 1) == 'i'; }
+    [[gnu::always_inline]] bool startsRes(std::size_t i) const { return at(i) == 'r' && at(i + 1) == 'e' && at(i + 2) == 's'; }
+    [[gnu::always_inline]] bool startsPi(std::size_t i) const { return at(i) == 'p' && at(i + 1) == 'i'; }
 
     // Reads what stands at i where an operand is expected: a token, a group
     // opening, a name and its group opening, or nothing (an empty operand).
     // False for anything the one pass leaves to the general way.
-    bool operand(std::size_t& i, bool& expectOperand) {
+    [[gnu::always_inline]] bool operand(std::size_t& i, bool& expectOperand) {
         const char c = swept(i);
-        if (c == '(' && !flat_) {
+        if (c == '(' && !kFlat) {
             open();
             ++i;
             return true;
@@ -138,7 +141,7 @@ private:
         if (startsRes(i)) return token(i + 3, Last::res, prev_, i, expectOperand);
         if (c == 'e') return token(i + 1, lateE_ ? Last::lateE : Last::e, kE, i, expectOperand);
         if (kLetters(c)) return name(i);
-        if (kLineOperators(c) || (c == ')' && !flat_) || i == s_.size()) {
+        if (kLineOperators(c) || (c == ')' && !kFlat) || i == s_.size()) {
             r_->value(0.0, SignOrigin::unknown);  // at the start or after an operator
             last_ = Last::empty;
             expectOperand = false;
@@ -150,12 +153,12 @@ private:
     // "_" and a number, "pi" or "e" is one operand, its value negated as
     // operandValue negates it; before a group or "res" it is "_1*" (or, in a
     // flat text, "_res" is one operand).
-    bool marker(std::size_t& i, bool& expectOperand) {
+    [[gnu::always_inline]] bool marker(std::size_t& i, bool& expectOperand) {
         const std::size_t next = i + 1;
         if (kDigits(at(next))) return number(i, next, true, expectOperand);
         if (startsPi(next)) return token(next + 2, Last::pi, -1.0 * kPi, i, expectOperand);
         if (at(next) == 'e') return token(next + 1, Last::e, -1.0 * kE, i, expectOperand);
-        if (flat_) return startsRes(next) && token(next + 3, Last::res, -1.0 * prev_, i, expectOperand);
+        if (kFlat) return startsRes(next) && token(next + 3, Last::res, -1.0 * prev_, i, expectOperand);
         if (swept(next) != '(' && !startsRes(next)) return false;
         r_->value(-1.0, SignOrigin::unknown);
         r_->op('*');
@@ -165,7 +168,7 @@ private:
 
     // Blanks, then digits with an optional fraction and an optional exponent
     // "E", "E-". `digits` is where the blanks or digits begin, after any marker.
-    bool number(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
+    [[gnu::always_inline]] bool number(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
         std::size_t j = digits;
         while (at(j) == ' ') ++j;
         const std::size_t first = j;
@@ -192,7 +195,7 @@ private:
     }
 
     static constexpr std::size_t kNoDigits = std::string_view::npos;
-    std::size_t digitsAfter(std::size_t j) const {
+    [[gnu::always_inline]] std::size_t digitsAfter(std::size_t j) const {
         const std::size_t first = j;
         while (kDigits(at(j))) ++j;
         return j == first ? kNoDigits : j;
@@ -200,7 +203,7 @@ private:
 
     // The operand that ends at `end`, with any blanks after it, which must
     // then end it: it reads `value` into the level and goes on after it.
-    bool token(std::size_t end, Last kind, double value, std::size_t& i, bool& expectOperand) {
+    [[gnu::always_inline]] bool token(std::size_t end, Last kind, double value, std::size_t& i, bool& expectOperand) {
         std::size_t j = end;
         while (at(j) == ' ') ++j;
         const bool blanks = j > end;
@@ -213,14 +216,14 @@ private:
         return true;
     }
 
-    bool endsOperand(std::size_t j) const {
+    [[gnu::always_inline]] bool endsOperand(std::size_t j) const {
         const char c = swept(j);
-        return kLineOperators(c) || (c == ')' && !flat_) || j == s_.size();
+        return kLineOperators(c) || (c == ')' && !kFlat) || j == s_.size();
     }
 
     // A name that the one pass knows, directly before a bracket: passed over.
-    bool name(std::size_t& i) {
-        if (flat_) return false;
+    [[gnu::always_inline]] bool name(std::size_t& i) {
+        if (kFlat) return false;
         std::size_t j = i;
         while (kLetters(at(j))) ++j;
         const std::string_view letters = s_.substr(i, j - i);
@@ -235,7 +238,7 @@ private:
 
     // Whether normalising puts "*" between the operand just read and what
     // begins at i, in every line that the one pass reads.
-    bool productFollows(std::size_t i) {
+    [[gnu::always_inline]] bool productFollows(std::size_t i) {
         const char c = swept(i);
         const bool opensGroup = c == '(';
         switch (last_) {
@@ -257,14 +260,14 @@ private:
         return false;
     }
 
-    void open() {
+    [[gnu::always_inline]] void open() {
         if (!levels_.empty()) levels_.back().holdsBrackets = true;
         r_ = &levels_.emplace_back(bases_).reducer;
     }
 
     // The value of the innermost level; the line and a group holding brackets
     // end with the appended group.
-    double close() {
+    [[gnu::always_inline]] double close() {
         Level& level = levels_.back();
         if (level.holdsBrackets || levels_.size() == 1) {
             level.reducer.op('+');
@@ -278,7 +281,6 @@ private:
 
     std::string_view s_;
     double prev_;
-    bool flat_;
     std::vector<Level>& levels_;
     Reducer::Bases& bases_;
     Reducer* r_ = nullptr;  // the innermost level's
@@ -286,17 +288,21 @@ private:
     bool lateE_ = false;
 };
 
-std::optional<double> evaluate(std::string_view text, double prev, bool flat) {
-    // The levels are kept from line to line; nothing evaluated in one pass
-    // evaluates another line meanwhile.
-    thread_local Storage storage;
-    return OnePass(text, prev, flat, storage).run();
+// The levels are kept from line to line; nothing evaluated in one pass
+// evaluates another line meanwhile.
+Storage& storage() {
+    thread_local Storage kept;
+    return kept;
 }
 
 }  // namespace
 
-std::optional<double> evalOnePass(std::string_view line, double prev) { return evaluate(line, prev, false); }
+std::optional<double> evalOnePass(std::string_view line, double prev) {
+    return OnePass<false>(line, prev, storage()).run();
+}
 
-std::optional<double> evalOnePassFlat(std::string_view text, double prev) { return evaluate(text, prev, true); }
+std::optional<double> evalOnePassFlat(std::string_view text, double prev) {
+    return OnePass<true>(text, prev, storage()).run();
+}
 
 }  // namespace tvx

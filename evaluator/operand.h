@@ -23,7 +23,9 @@ inline constexpr std::size_t kShortDecimalDigits = 15;
 inline double shortDecimalValue(std::uint64_t digits, std::size_t fractionDigits) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    return static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+    // Below 2^53, so the signed conversion is exact, and one instruction.
+    const double m = static_cast<double>(static_cast<std::int64_t>(digits));
+    return fractionDigits == 0 ? m : m / kPowersOfTen[fractionDigits];
 }
 
 // The leading number of a text as strtod reads it in the "C" locale; 0 when

@@ -16,7 +16,11 @@ namespace {
 double toSingle(double x) { return static_cast<double>(static_cast<float>(x)); }
 
 double singlePow(double base, double exponent) {
-    return toSingle(std::pow(toSingle(base), toSingle(exponent)));
+    const double b = toSingle(base), e = toSingle(exponent);
+    // The square of a single-precision value is exact in double precision,
+    // and pow, never half a unit off, returns an exact result exactly.
+    if (e == 2.0) return toSingle(b * b);
+    return toSingle(std::pow(b, e));
 }
 
 }  // namespace
