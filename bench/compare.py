@@ -48,17 +48,19 @@ def timed(command, corpus, runs):
 
 
 def startup(command, text, runs=50):
-    """Median wall time of a run on `text`, and its peak memory in KiB as GNU
-    time measures it (a child's own figure would include the Python process
-    it was forked from)."""
+    """Median wall time of a run on `text`, and its median peak memory in KiB
+    as GNU time measures it (a child's own figure would include the Python
+    process it was forked from)."""
     times = []
     for _ in range(runs):
         start = time.perf_counter()
         subprocess.run(command, input=text, stdout=subprocess.DEVNULL, check=True, text=True)
         times.append(time.perf_counter() - start)
-    peak = subprocess.run(["/usr/bin/time", "-f", "%M", *command], input=text, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.PIPE, text=True).stderr.split()[-1]
-    return statistics.median(times), peak
+    # Peak memory varies by a few hundred KiB from run to run with the pages
+    # the kernel maps around each fault: the median of many runs.
+    peaks = [int(subprocess.run(["/usr/bin/time", "-f", "%M", *command], input=text, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True).stderr.split()[-1]) for _ in range(21)]
+    return statistics.median(times), statistics.median(peaks)
 
 
 def main():

@@ -56,10 +56,14 @@ enum class Last {
     group,
 };
 
+// A level that has read something. Levels opened directly inside one another
+// that have read nothing yet, as in "(((", are only counted: deep nesting
+// keeps no storage for them.
 struct Level {
-    explicit Level(Reducer::Bases& bases) : reducer(bases) {}
+    Level(Reducer::Bases& bases, bool brackets) : reducer(bases), holdsBrackets(brackets) {}
     Reducer reducer;
-    bool holdsBrackets = false;
+    bool holdsBrackets;
+    std::size_t untouchedInside = 0;  // levels inside this one that have read nothing; the last is current
 };
 
 // What one evaluation keeps from line to line.
@@ -79,7 +83,7 @@ public:
     std::optional<double> run() {
         levels_.clear();
         bases_.clear();
-        open();
+        r_ = &levels_.emplace_back(bases_, false).reducer;
         std::size_t i = 0;
         bool expectOperand = true;
         for (;;) {
@@ -93,13 +97,13 @@ public:
                 ++i;
                 expectOperand = true;
             } else if (c == ')' && !kFlat) {
-                if (levels_.size() == 1) return std::nullopt;
+                if (depth_ == 1) return std::nullopt;
                 const double value = close();
                 r_->value(value, SignOrigin::whole);
                 last_ = Last::group;
                 ++i;
             } else if (i == s_.size()) {
-                if (levels_.size() != 1) return std::nullopt;
+                if (depth_ != 1) return std::nullopt;
                 return kFlat ? r_->finish() : close();
             } else if (!kFlat && productFollows(i)) {
                 r_->op('*');
@@ -142,7 +146,7 @@ private:
         if (c == 'e') return token(i + 1, lateE_ ? Last::lateE : Last::e, kE, i, expectOperand);
         if (kLetters(c)) return name(i);
         if (kLineOperators(c) || (c == ')' && !kFlat) || i == s_.size()) {
-            r_->value(0.0, SignOrigin::unknown);  // at the start or after an operator
+            reducer().value(0.0, SignOrigin::unknown);  // at the start or after an operator
             last_ = Last::empty;
             expectOperand = false;
             return true;
@@ -160,7 +164,7 @@ private:
         if (at(next) == 'e') return token(next + 1, Last::e, -1.0 * kE, i, expectOperand);
         if (kFlat) return startsRes(next) && token(next + 3, Last::res, -1.0 * prev_, i, expectOperand);
         if (swept(next) != '(' && !startsRes(next)) return false;
-        r_->value(-1.0, SignOrigin::unknown);
+        reducer().value(-1.0, SignOrigin::unknown);
         r_->op('*');
         i = next;
         return true;
@@ -208,7 +212,7 @@ private:
         while (at(j) == ' ') ++j;
         const bool blanks = j > end;
         if (blanks && (kind == Last::res || !endsOperand(j))) return false;  // "res " multiplies the blank
-        r_->value(value, SignOrigin::unknown);
+        reducer().value(value, SignOrigin::unknown);
         last_ = kind;
         lateE_ = false;
         i = j;
@@ -261,21 +265,37 @@ private:
     }
 
     [[gnu::always_inline]] void open() {
-        if (!levels_.empty()) levels_.back().holdsBrackets = true;
-        r_ = &levels_.emplace_back(bases_).reducer;
+        if (r_ != nullptr) levels_.back().holdsBrackets = true;
+        ++levels_.back().untouchedInside;
+        r_ = nullptr;
+        ++depth_;
+    }
+
+    // The current level's reducer, kept from the first thing it reads on.
+    [[gnu::always_inline]] Reducer& reducer() {
+        if (r_ == nullptr) {
+            --levels_.back().untouchedInside;
+            r_ = &levels_.emplace_back(bases_, false).reducer;
+        }
+        return *r_;
     }
 
     // The value of the innermost level; the line and a group holding brackets
     // end with the appended group.
     [[gnu::always_inline]] double close() {
         Level& level = levels_.back();
-        if (level.holdsBrackets || levels_.size() == 1) {
+        if (level.holdsBrackets || depth_ == 1) {
             level.reducer.op('+');
             level.reducer.value(0.0, SignOrigin::whole);
         }
         const double value = level.reducer.finish();
         levels_.pop_back();
-        if (!levels_.empty()) r_ = &levels_.back().reducer;
+        if (--depth_ == 0) return value;
+        if (levels_.back().untouchedInside > 0) {  // the enclosing level reads its first value
+            --levels_.back().untouchedInside;
+            levels_.emplace_back(bases_, true);
+        }
+        r_ = &levels_.back().reducer;
         return value;
     }
 
@@ -283,7 +303,8 @@ private:
     double prev_;
     std::vector<Level>& levels_;
     Reducer::Bases& bases_;
-    Reducer* r_ = nullptr;  // the innermost level's
+    Reducer* r_ = nullptr;  // the current level's; none while it has read nothing
+    std::size_t depth_ = 1;  // levels open, the line's own included
     Last last_ = Last::empty;
     bool lateE_ = false;
 };
