@@ -9,8 +9,8 @@
 // operators and groups are read in the order of the normalised text.
 //
 // Walking: in that text every operand stands between operators or brackets,
-// so each operand text is one token, converted by operandValue as the walk
-// converts it; the brackets are balanced, so each group is its own bracket's.
+// so each operand text is one token, with the value operandValue gives it:
+// a number through the same toNumber, a keyword its constant; the brackets are balanced, so each group is its own bracket's.
 // A group's text holds no pairing that normalising it again would change,
 // so a nested call would walk exactly what is read here, with "+(0)" after it.
 //

@@ -32,6 +32,7 @@ bool sameBits(double a, double b) {
 std::string checkLine(std::string_view line, double& prev) {
     std::string arith(line);
     const double result = tvx::evalArith(&arith, prev);
+    if (!sameBits(result, tvx::evalLine(line, prev))) return "the value alone differs for \"" + std::string(line) + '"';
     ColumnCheck check;
     std::string noted(line);
     check.length = noted.find('\0') == std::string::npos ? noted.size() : noted.find('\0');
