@@ -167,6 +167,33 @@ TEST(Differential, UsualNotation) {
     EXPECT_GT(onePass, kLines / 2);  // the one pass is what this tests
 }
 
+// Every name the one pass knows, in every place it reads one: after each
+// kind of operand, after a marker, and around groups of its own.
+TEST(Differential, OnePassNamesInEveryPlace) {
+    const char* const places[] = {"%(2)", "2%(3)", "pi%(3)", "e%(3)", "res%(3)", "(1)%(3)", "_%(3)", "2^-%(3)",
+                                  "%[2]^2", "%(%(2))", "%(2)%(3)", "%{2}pi", "%(2)e", "%(t)", "1+%(_2)"};
+    for (const std::string_view name : tvx::kOnePassNames) {
+        for (std::string line : places) {
+            for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, name);
+            expectSame(line, -2);
+        }
+        EXPECT_TRUE(tvx::evalOnePass(std::string(name) + "(2)", 0).has_value()) << name;
+    }
+}
+
+// The one pass divides numbers of up to 15 digits itself; these 16-digit
+// ones the division would round otherwise than strtod does.
+TEST(Differential, OnePassShortNumberBound) {
+    for (const char* number : {"9514242627359.937", "9474.996311614687", "91943443.06190379", "999999999999999",
+                               "99999999999999.9", "0.00000000000001", "123456789012345", "1234567890123456"}) {
+        for (const char* place : {"%", "_%", "2^-%", "(%)", "%pi", "1+% "}) {
+            std::string line = place;
+            line.replace(line.find('%'), 1, number);
+            expectSame(line, 0);
+        }
+    }
+}
+
 // Deep lines, read in one pass at any depth, with zeros whose sign shows the
 // appended groups.
 TEST(Differential, DeepLines) {
