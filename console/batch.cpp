@@ -1,8 +1,10 @@
 // tolvanex-batch: the calculator's evaluator for scripts. One expression per
 // line on standard input, one result per line on standard output.
-#include <charconv>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,11 +52,16 @@ constexpr const char* kUsage =
 // precision gives the same digits, in lower case, without printf's cost.
 // Leaves room after it for one more character.
 std::string_view roundTrip(double value, char (&buffer)[64]) {
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 17).ptr;
-    for (char* c = buffer; c != end; ++c) {
-        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    char* const end = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 17).ptr;
+    const std::size_t length = static_cast<std::size_t>(end - buffer);
+    if (std::isfinite(value)) {  // the exponent's "e" is its only letter
+        if (auto* e = static_cast<char*>(std::memchr(buffer, 'e', length))) *e = 'E';
+    } else {
+        for (char* c = buffer; c != end; ++c) {
+            if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+        }
     }
-    return {buffer, static_cast<std::size_t>(end - buffer)};
+    return {buffer, length};
 }
 
 struct Options {
@@ -114,6 +121,7 @@ public:
             if (out_.failed()) break;
             readFile(file);
         }
+        if (!results_.empty()) out_.write(results_);
         out_.close();
         if (out_.failed()) tvx::reportError(kProgram, "write error", out_.error());
         return out_.failed() || failed_ ? 1 : 0;
@@ -137,10 +145,12 @@ private:
         std::string line;
         tvx::BlockLineReader reader(in);
         for (std::size_t number = 1; !out_.failed(); ++number) {
+            if (reader.willRead()) handOver();  // answer what has come before waiting for more
             const tvx::ReadStatus status = reader.next(line, tvx::kMaxLine);
             if (status == tvx::ReadStatus::end) break;
             if (status == tvx::ReadStatus::error) {
                 const int error = errno != 0 ? errno : EIO;
+                handOver();
                 if (name == nullptr) tvx::reportError(kProgram, "read error", error);
                 else fileFailed(name, error);
                 failed_ = true;
@@ -156,6 +166,7 @@ private:
     }
 
     void fileFailed(const char* name, int error) {
+        handOver();
         tvx::reportError(kProgram, name, error);
         failed_ = true;
     }
@@ -165,6 +176,7 @@ private:
     // With -t the line is rewritten by the evaluator and shown.
     void lineFrom(const char* name, std::size_t number, tvx::ReadStatus status, std::string& line) {
         if (status == tvx::ReadStatus::tooLong) {
+            handOver();
             const std::string where = place(name, number);
             const std::string at = name == nullptr ? "line " + where : where;
             std::fprintf(stderr, "tolvanex-batch: %s: line too long (at most %zu characters)\n", at.c_str(), tvx::kMaxLine);
@@ -175,14 +187,18 @@ private:
         prev_ = evaluate(line, observer);
         char buffer[64];
         const std::string_view result = roundTrip(prev_, buffer);
-        buffer[result.size()] = options_.showText ? '\t' : '\n';  // one write for the usual line
-        out_.write({buffer, result.size() + 1});
+        buffer[result.size()] = options_.showText ? '\t' : '\n';
+        results_.append(buffer, result.size() + 1);
         if (options_.showText) {
-            out_.write(line);
-            out_.write("\n");
+            results_ += line;
+            results_ += '\n';
+        }
+        if (results_.size() >= kResultBlock) {
+            out_.write(results_);
+            results_.clear();
         }
         if (!options_.warn) return;
-        out_.flush();  // each note after its result, where both go to one place
+        handOver();  // each note after its result, where both go to one place
         const std::string where = place(name, number);
         for (const tvx::Note& note : notes_.take()) {
             std::fprintf(stderr, "%s:%zu: %s\n", where.c_str(), note.column,
@@ -197,8 +213,18 @@ private:
         return tvx::evalLine(line, prev_);
     }
 
+    // Results wait here and go out a block at a time, and all of them before
+    // the program waits for input or writes to standard error.
+    void handOver() {
+        if (!results_.empty()) out_.write(results_);
+        results_.clear();
+        out_.flush();
+    }
+
+    static constexpr std::size_t kResultBlock = 16384;
     const Options& options_;
     tvx::Output out_;
+    std::string results_;
     tvx::NoteCollector notes_;
     double prev_ = 0.0;
     bool failed_ = false;

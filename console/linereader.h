@@ -29,6 +29,8 @@ class BlockLineReader {
 public:
     explicit BlockLineReader(std::FILE* in) : in_(in) {}
     ReadStatus next(std::string& line, std::size_t limit);
+    // Whether the next line begins with a read, which may wait for input.
+    bool willRead() const { return at_ == end_; }
 
 private:
     bool refill();  // false at the end of input or on a failure (errno set)
