@@ -337,6 +337,14 @@ TEST(Failures, InputOutputErrorInTheMiddle) {
     EXPECT_EQ(console.status, 1);
 }
 
+// A program at the other end of two pipes gets each answer before it sends
+// the next line: the results are handed over before every read that waits.
+TEST(BatchPipes, AnswersEachLineBeforeWaitingForTheNext) {
+    const auto batch = tvxtest::runWithVanishingTerminalInput(kBatch, {{"", "2+3\n"}, {"5\n", "7*6\n"}, {"42\n", ""}});
+    EXPECT_EQ(batch.out, "5\n42\n");
+    EXPECT_EQ(batch.status, 1);  // the terminal vanished after the last line
+}
+
 // Files, standard input and expressions given as arguments, in order, with
 // res carried through all of them.
 class BatchFiles : public ::testing::Test {
