@@ -194,6 +194,15 @@ TEST(Differential, OnePassShortNumberBound) {
     }
 }
 
+// Lines the one pass reads whose rewritten text is their own with "+(0)",
+// beside lines one character away that normalising rewrites.
+TEST(Differential, RewrittenTextOfOnePassLines) {
+    for (const char* line : {"1+2", "2*(3)", "(1)*(2)", "(1)+2", "1E5+2", "1E-5", " 1 + 2", "2^(3)", "(2)^3",
+                             "2(3)", "(1)(2)", "(1)2", "2^-3", "2^_3", "1x2", "[1]", "{1}", "pi", "_1", "2_3"}) {
+        expectSame(line, 0);
+    }
+}
+
 // Deep lines, read in one pass at any depth, with zeros whose sign shows the
 // appended groups.
 TEST(Differential, DeepLines) {
