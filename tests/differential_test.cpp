@@ -198,7 +198,8 @@ TEST(Differential, OnePassShortNumberBound) {
 // beside lines one character away that normalising rewrites.
 TEST(Differential, RewrittenTextOfOnePassLines) {
     for (const char* line : {"1+2", "2*(3)", "(1)*(2)", "(1)+2", "1E5+2", "1E-5", " 1 + 2", "2^(3)", "(2)^3",
-                             "2(3)", "(1)(2)", "(1)2", "2^-3", "2^_3", "1x2", "[1]", "{1}", "pi", "_1", "2_3"}) {
+                             "2(3)", "(1)(2)", "(1)2", "2^-3", "2^_3", "1x2", "[1]", "{1}", "pi", "_1", "2_3",
+                             "^-3", "^-(2)", "-^-3"}) {
         expectSame(line, 0);
     }
 }
