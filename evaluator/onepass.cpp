@@ -10,9 +10,10 @@
 //
 // Walking: in that text every operand stands between operators or brackets,
 // so each operand text is one token, with the value operandValue gives it:
-// a number through the same toNumber, a keyword its constant; the brackets are balanced, so each group is its own bracket's.
-// A group's text holds no pairing that normalising it again would change,
-// so a nested call would walk exactly what is read here, with "+(0)" after it.
+// a number through the same toNumber, a keyword its constant. The brackets
+// are balanced, so each group is its own bracket's. A group's text holds no
+// pairing that normalising it again would change, so a nested call would walk
+// exactly what is read here, with "+(0)" after it.
 //
 // Reducing: each level feeds the same Reducer the walk's lists feed, in the
 // same order, a group's value raised whole, an empty operand as 0, and the
@@ -126,7 +127,9 @@ private:
         return kSweep[static_cast<unsigned char>(c)];
     }
 
-    [[gnu::always_inline]] bool startsRes(std::size_t i) const { return at(i) == 'r' && at(i + 1) == 'e' && at(i + 2) == 's'; }
+    [[gnu::always_inline]] bool startsRes(std::size_t i) const {
+        return at(i) == 'r' && at(i + 1) == 'e' && at(i + 2) == 's';
+    }
     [[gnu::always_inline]] bool startsPi(std::size_t i) const { return at(i) == 'p' && at(i + 1) == 'i'; }
 
     // Reads what stands at i where an operand is expected: a token, a group
@@ -231,8 +234,8 @@ private:
         std::size_t j = i;
         while (kLetters(at(j))) ++j;
         const std::string_view letters = s_.substr(i, j - i);
-        if (swept(j) != '(' || std::find(std::begin(kOnePassNames), std::end(kOnePassNames), letters) ==
-                                   std::end(kOnePassNames)) {
+        if (swept(j) != '(' ||
+            std::find(std::begin(kOnePassNames), std::end(kOnePassNames), letters) == std::end(kOnePassNames)) {
             return false;
         }
         open();
@@ -303,7 +306,7 @@ private:
     double prev_;
     std::vector<Level>& levels_;
     Reducer::Bases& bases_;
-    Reducer* r_ = nullptr;  // the current level's; none while it has read nothing
+    Reducer* r_ = nullptr;   // the current level's; none while it has read nothing
     std::size_t depth_ = 1;  // levels open, the line's own included
     Last last_ = Last::empty;
     bool lateE_ = false;

@@ -143,5 +143,4 @@ inline void Reducer::endTerm(char next) {
 // values past the last operator's right operand take no part.
 double reduceOps(const OpLists& l);
 
-
 }  // namespace tvx
