@@ -121,7 +121,7 @@ public:
             if (out_.failed()) break;
             readFile(file);
         }
-        if (!results_.empty()) out_.write(results_);
+        writeResults();
         out_.close();
         if (out_.failed()) tvx::reportError(kProgram, "write error", out_.error());
         return out_.failed() || failed_ ? 1 : 0;
@@ -193,10 +193,7 @@ private:
             results_ += line;
             results_ += '\n';
         }
-        if (results_.size() >= kResultBlock) {
-            out_.write(results_);
-            results_.clear();
-        }
+        if (results_.size() >= kResultBlock) writeResults();
         if (!options_.warn) return;
         handOver();  // each note after its result, where both go to one place
         const std::string where = place(name, number);
@@ -216,9 +213,12 @@ private:
     // Results wait here and go out a block at a time, and all of them before
     // the program waits for input or writes to standard error.
     void handOver() {
+        writeResults();
+        out_.flush();
+    }
+    void writeResults() {
         if (!results_.empty()) out_.write(results_);
         results_.clear();
-        out_.flush();
     }
 
     static constexpr std::size_t kResultBlock = 16384;

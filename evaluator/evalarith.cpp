@@ -282,46 +282,32 @@ std::optional<double> evalText(std::string* text, double prev, Observer* observe
     return Walk<true>(walked, *call, prev, &watch).run();
 }
 
-// Whether normalising a line that the one pass reads only appends "+(0)":
-// true only for digits, ".", "E", blanks, + - * / ^ and round brackets with
-// no product side by side (no "(" after a digit or ")", no digit after ")")
-// and no "^-". Anything else is normalised in full, which is never wrong.
-bool onlyAppendsGroup(std::string_view line) {
-    constexpr CharSet kPlain("0123456789.E +-*/^()");
-    char before = '\0';
-    for (const char c : line) {
-        if (!kPlain(c)) return false;
-        const bool product = (c == '(' && (kDigits(before) || before == ')')) || (before == ')' && kDigits(c));
-        if (product || (before == '^' && c == '-')) return false;
-        before = c;
-    }
-    return true;
-}
+// The general way's value; a text whose brackets never resolve is NaN.
+double valueOf(std::optional<double> walked) { return walked.value_or(std::numeric_limits<double>::quiet_NaN()); }
 
 }  // namespace
 
 double evalArith(std::string* text, double prev) {
     endAtFirstNul(text);
     if (const std::optional<double> value = evalOnePass(*text, prev)) {
-        if (onlyAppendsGroup(*text)) *text += kSuffix;
-        else normArith(text);
+        normArith(text);  // the rewritten text, for those who ask for it
         return *value;
     }
-    return evalText(text, prev, nullptr, nullptr).value_or(std::numeric_limits<double>::quiet_NaN());
+    return valueOf(evalText(text, prev, nullptr, nullptr));
 }
 
 double evalLine(std::string_view line, double prev) {
     // The one pass reads no NUL, so only the general way needs the line cut there.
     if (const std::optional<double> value = evalOnePass(line, prev)) return *value;
     std::string text(line.substr(0, line.find('\0')));
-    return evalText(&text, prev, nullptr, nullptr).value_or(std::numeric_limits<double>::quiet_NaN());
+    return valueOf(evalText(&text, prev, nullptr, nullptr));
 }
 
 double evalArith(std::string* text, double prev, Observer* observer) {
     if (observer == nullptr) return evalArith(text, prev);
     endAtFirstNul(text);
     Origins origins = typedColumns(text->size());
-    return evalText(text, prev, observer, &origins).value_or(std::numeric_limits<double>::quiet_NaN());
+    return valueOf(evalText(text, prev, observer, &origins));
 }
 
 }  // namespace tvx
