@@ -37,8 +37,10 @@ double signedPow(double base, double exponent, SignOrigin sign) {
 double reduceOps(const OpLists& l) {
     thread_local Reducer::Bases bases;
     Reducer r(bases);
+    // A missing value is 0, as an empty operand is.
     auto feed = [&](std::size_t k) {
         if (k < l.values.size()) r.value(l.values[k], k < l.sig.size() ? l.sig[k] : SignOrigin::unknown);
+        else r.value(0.0, SignOrigin::unknown);
     };
     feed(0);
     for (std::size_t j = 0; j < l.ops.size(); ++j) {

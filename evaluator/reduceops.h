@@ -37,12 +37,13 @@ struct OpLists {
 };
 
 // The reduction, fed one value and one operator at a time, in the order of
-// the lists. Operator i still joins value i and value i + 1: a power chain
-// waits for its end and is then raised right to left, each product run folds
-// into its first operand, and each sum or difference is applied as its run
-// ends. Every chain of two or more values and every run of two or more
-// operands adds 0 in the fold, where the passes over whole lists leave the
-// absorbed entries; that only ever turns a negative zero into a positive one.
+// the lists: value, operator, value, ..., value, finish. Operator i still
+// joins value i and value i + 1: a power chain waits for its end and is then
+// raised right to left, each product run folds into its first operand, and
+// each sum or difference is applied as its run ends. Every chain of two or
+// more values and every run of two or more operands adds 0 in the fold, where
+// the passes over whole lists leave the absorbed entries; that only ever turns
+// a negative zero into a positive one.
 class Reducer {
 public:
     struct Base {
@@ -50,25 +51,28 @@ public:
         SignOrigin sign;
     };
     // The bases of waiting power chains; reducers that nest (a group's inside
-    // that of its enclosing text) share one, each using what lies above its start.
+    // that of its enclosing text) share one, each using the top of it.
     using Bases = std::vector<Base>;
 
-    explicit Reducer(Bases& bases) : bases_(&bases), chainStart_(bases.size()) {}
+    explicit Reducer(Bases& bases) : bases_(&bases) {}
 
-    void value(double v, SignOrigin sign) {
-        pending_ = {v, sign};
-        hasPending_ = true;
-    }
+    void value(double v, SignOrigin sign) { pending_ = {v, sign}; }
     void op(char c) {
         if (c == '^') {
-            bases_->push_back(takePending());
+            bases_->push_back(pending_);
+            ++chainLength_;
+            absorbed_ = true;
             return;
         }
         endFactor();
-        if (c == '*' || c == '/') runOp_ = c;
-        else endTerm(c);
+        if (c == '*' || c == '/') {
+            runOp_ = c;
+            absorbed_ = true;
+        } else {
+            endTerm(c);
+        }
     }
-    // The stop mark: the result. A missing last value counts as 0.
+    // The stop mark: the result.
     double finish() {
         endFactor();
         endTerm('=');
@@ -76,25 +80,22 @@ public:
     }
 
 private:
-    Base takePending() {
-        const Base b = hasPending_ ? pending_ : Base{0.0, SignOrigin::unknown};
-        hasPending_ = false;
-        return b;
-    }
     void endFactor();
     void endTerm(char next);
 
+    // A run starts as 1 * its first operand and the fold as -0 + its first
+    // term: both give that operand exactly, a zero's sign and a NaN included.
+    static constexpr double kRunStart = 1.0;
+    static constexpr double kFoldStart = -0.0;
+
     Bases* bases_;
-    std::size_t chainStart_;
     Base pending_{0.0, SignOrigin::unknown};
-    bool hasPending_ = false;
-    bool inRun_ = false;
-    bool absorbed_ = false;  // the current term emptied entries: the fold adds 0
-    bool started_ = false;   // the fold has its first term
-    char runOp_ = 0;         // "*" or "/" before the factor being read
-    char foldOp_ = '+';      // the operator before the current term
-    double run_ = 0;
-    double acc_ = 0;
+    std::size_t chainLength_ = 0;  // bases of the current chain, on top of bases_
+    bool absorbed_ = false;        // the current term emptied entries: the fold adds 0
+    char runOp_ = '*';             // "*" or "/" before the factor being read
+    char foldOp_ = '+';            // the operator before the current term
+    double run_ = kRunStart;
+    double acc_ = kFoldStart;
 };
 
 // The sign origin of a base, decided from its value where it is not known.
@@ -106,36 +107,24 @@ inline SignOrigin decided(double value, SignOrigin sign) {
 // The power chain that has just ended becomes one factor of the product run:
 // raised from its last value back to its first.
 inline void Reducer::endFactor() {
-    double v = takePending().value;
-    if (bases_->size() > chainStart_) absorbed_ = true;
-    while (bases_->size() > chainStart_) {
+    double v = pending_.value;
+    for (; chainLength_ > 0; --chainLength_) {
         const Base b = bases_->back();
         bases_->pop_back();
         v = signedPow(b.value, v, decided(b.value, b.sign));
     }
-    if (!inRun_) {
-        run_ = v;
-        inRun_ = true;
-    } else {
-        run_ = runOp_ == '*' ? run_ * v : run_ / v;
-        absorbed_ = true;
-    }
+    run_ = runOp_ == '*' ? run_ * v : run_ / v;
 }
 
 // The product run that has just ended joins the fold by the operator before
 // it; any other operator than "+" and "-" (an "=" in a flat text) leaves it out.
 inline void Reducer::endTerm(char next) {
-    if (!started_) {
-        acc_ = run_;
-        started_ = true;
-    } else if (foldOp_ == '+') {
-        acc_ += run_;
-    } else if (foldOp_ == '-') {
-        acc_ -= run_;
-    }
+    if (foldOp_ == '+') acc_ += run_;
+    else if (foldOp_ == '-') acc_ -= run_;
     if (absorbed_) acc_ += 0.0;
     absorbed_ = false;
-    inRun_ = false;
+    run_ = kRunStart;
+    runOp_ = '*';
     foldOp_ = next;
 }
 
