@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <iterator>
 
-#include <cstring>
-
 #include "evaluator/charset.h"
 #include "evaluator/operand.h"
 #include "evaluator/text.h"
@@ -172,46 +170,102 @@ struct Watch {
     Observer* observer;
 };
 
-// An inserted character stands where the character before it came from.
-void keepOrigins(Origins& origins, std::size_t place, std::size_t count) {
-    const std::size_t from = place > 0 ? origins[place - 1] : origins[place];
-    origins.insert(origins.begin() + static_cast<std::ptrdiff_t>(place), count, from);
-}
-
 // A number, a lower-case "e" and what could be an exponent ("1.5e3", "1e-5"):
 // the "e" is the constant, which a person may not have meant. What follows
-// the "e" must be the line's own, not the appended group.
-void noteInsertion(const Watch& watch, const std::string& text, Pos i, bool implicit) {
+// the "e" must be the line's own, not the appended group, which begins at
+// `appended`.
+void noteInsertion(Observer& observer, const std::string& text, const Origins& origins, Pos i, std::size_t appended) {
     const Chars t(text);
-    if (!implicit || !kDigits(t(i)) || t(i + 1) != 'e') return;
-    if (static_cast<std::size_t>(i + 2) >= text.size() - kAppendedGroup.size()) return;
+    if (!kDigits(t(i)) || t(i + 1) != 'e') return;
+    if (static_cast<std::size_t>(i + 2) >= appended) return;
     const char after = t(i + 2);
     if (!kDigits(after) && after != '+' && after != '-') return;
     const std::size_t e = static_cast<std::size_t>(i + 1);
-    watch.observer->note({NoteKind::constantE, (*watch.origins)[e], "e", 0, kE});
+    observer.note({NoteKind::constantE, origins[e], "e", 0, kE});
 }
 
+// A pass writes the text anew, copying it a block at a time just ahead of
+// what the scan reads, so that an insertion moves only the few characters
+// copied past it, not the rest of the line. The columns go along the same way.
 template <bool kObserved>
-void runPass(std::string& text, const Pass& pass, std::uint8_t bit, const Watch* watch) {
-    std::size_t pair = 0;  // the pair (pair, pair + 1) belongs to position pair - pairStart
-    while (pair + 1 < text.size()) {
-        if (!(passesOfPair(text[pair], text[pair + 1]) & bit)) {
-            ++pair;
-            continue;
+class PassWriter {
+public:
+    static constexpr std::size_t kBlock = 64;
+
+    PassWriter(const std::string& text, const Origins* origins, std::string& out, Origins& outOrigins)
+        : text_(text), origins_(origins), out_(out), outOrigins_(outOrigins) {
+        out_.clear();
+        if constexpr (kObserved) outOrigins_.clear();
+    }
+
+    // The text so far; it holds every position up to `last` that the line has.
+    const std::string& upTo(std::size_t last) {
+        while (out_.size() <= last && copied_ < text_.size()) copyBlock();
+        return out_;
+    }
+    void copyRest() {
+        while (copied_ < text_.size()) copyBlock();
+    }
+    bool copiedAll() const { return copied_ == text_.size(); }
+    std::size_t lineSize() const { return out_.size() + (text_.size() - copied_); }
+
+    // An inserted character stands where the character before it came from.
+    void insert(std::size_t place, std::string_view inserted) {
+        out_.insert(place, inserted);
+        if constexpr (kObserved) {
+            const std::size_t from = place > 0 ? outOrigins_[place - 1] : outOrigins_[place];
+            outOrigins_.insert(outOrigins_.begin() + static_cast<std::ptrdiff_t>(place), inserted.size(), from);
         }
+    }
+
+private:
+    void copyBlock() {
+        const std::size_t n = std::min(kBlock, text_.size() - copied_);
+        out_.append(text_, copied_, n);
+        if constexpr (kObserved) {
+            const auto from = origins_->begin() + static_cast<std::ptrdiff_t>(copied_);
+            outOrigins_.insert(outOrigins_.end(), from, from + static_cast<std::ptrdiff_t>(n));
+        }
+        copied_ += n;
+    }
+
+    const std::string& text_;
+    const Origins* origins_;
+    std::string& out_;
+    Origins& outOrigins_;
+    std::size_t copied_ = 0;  // characters of text_ already in out_
+};
+
+// Runs one pass over `text` into `out` (and `outOrigins`, when observed).
+template <bool kObserved>
+void runPass(const std::string& text, const Pass& pass, std::uint8_t bit, const Watch& watch, std::string& out,
+             Origins& outOrigins) {
+    PassWriter<kObserved> writer(text, watch.origins, out, outOrigins);
+    // The condition of the position the pair belongs to reads this far past the pair.
+    const auto reach = static_cast<std::size_t>(kLookAhead - pass.pairStart);
+    std::size_t pair = 0;  // the pair (pair, pair + 1) belongs to position pair - pairStart
+    for (;;) {
+        const std::string& t = writer.upTo(pair + reach);
+        if (pair + 1 >= t.size()) break;
+        // Up to `end`, what every pair's condition reads is already copied.
+        const std::size_t end = writer.copiedAll() ? t.size() - 1 : t.size() - reach;
+        while (pair < end && !(passesOfPair(t[pair], t[pair + 1]) & bit)) ++pair;
+        if (pair == end) continue;
         const Pos i = static_cast<Pos>(pair) - pass.pairStart;
-        if (!pass.holds(Chars(text), i)) {
+        if (!pass.holds(Chars(t), i)) {
             ++pair;
             continue;
         }
         const Pos place = i + pass.offset;
         if constexpr (kObserved) {
-            if (watch->observer != nullptr) noteInsertion(*watch, text, i, pass.holds == implicitProduct);
-            keepOrigins(*watch->origins, static_cast<std::size_t>(place), std::strlen(pass.inserted));
+            if (watch.observer != nullptr && pass.holds == implicitProduct) {
+                noteInsertion(*watch.observer, t, outOrigins, i, writer.lineSize() - kAppendedGroup.size());
+            }
         }
-        text.insert(static_cast<std::size_t>(place), pass.inserted);
+        writer.insert(static_cast<std::size_t>(place), pass.inserted);
         pair = static_cast<std::size_t>(std::max<Pos>(0, place - kLookAhead + pass.pairStart));
     }
+    writer.copyRest();
 }
 
 }  // namespace
@@ -245,9 +299,14 @@ void normalise(std::string& text, const Watch& watch) {
     }
     text += kAppendedGroup;
     const std::uint8_t mayFire = passesThatMayFire(text);
+    thread_local std::string out;
+    thread_local Origins outOrigins;
     for (int k = 0; k < kPassCount; ++k) {
         const auto bit = static_cast<std::uint8_t>(1u << k);
-        if (mayFire & bit) runPass<kObserved>(text, kPasses[k], bit, &watch);
+        if (!(mayFire & bit)) continue;
+        runPass<kObserved>(text, kPasses[k], bit, watch, out, outOrigins);
+        text.swap(out);
+        if constexpr (kObserved) watch.origins->swap(outOrigins);
     }
 }
 

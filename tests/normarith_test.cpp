@@ -107,4 +107,14 @@ TEST(NormArith, LongestLineWithMostGrowthIsNormalisedWhole) {
     EXPECT_EQ(text.substr(0, 8), "2*e*2*e*");
 }
 
+// A pass copies the text ahead of its scan; every condition must see the
+// characters after it wherever it stands, block boundaries included. "_res"
+// reads three characters past its "_", the farthest any condition reads.
+TEST(NormArith, ConditionsReadAcrossCopiedBlocks) {
+    for (std::size_t ones = 1; ones <= 300; ++ones) {
+        const std::string line = std::string(ones, '1') + "_res";
+        EXPECT_EQ(normalised(line), std::string(ones, '1') + "*_1*res+(0)") << ones << " ones";
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/notes.h"
@@ -52,6 +53,23 @@ TEST(Notes, EnglishTable) {
         {"(1)(2)", {}}, {"1E-310", {}}, {"2e", {}}, {"1ex", {}}, {"3 +1", {}},
     };
     for (const NoteCase& c : cases) EXPECT_EQ(notesOf(c.line), c.notes) << '"' << c.line << '"';
+}
+
+// Columns stay those typed however many characters the rewriting puts before
+// a note, through more than one block of a long line.
+TEST(Notes, ColumnsPastManyInsertions) {
+    std::string groups;  // thirty groups side by side: 29 "*" put between them
+    for (int k = 0; k < 30; ++k) groups += "(1)";
+    std::string markers;  // forty markers before groups: "1*" after each
+    for (int k = 0; k < 40; ++k) markers += "_(";
+    const std::string e = "lower-case 'e' is the constant e (2.71828), so this is a product; an exponent is written with 'E'";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {groups + "+1.5e3", {"95: " + e}},
+        {groups + "+(4;1)", {"93: '4;1' read as 4; ';1' ignored"}},
+        {groups + "2e5+" + groups + "3e1", {"92: " + e, "186: " + e}},
+        {markers + "1.5e3" + std::string(40, ')'), {"84: " + e}},
+    };
+    for (const auto& [line, notes] : cases) EXPECT_EQ(notesOf(line), notes) << '"' << line << '"';
 }
 
 TEST(Notes, FlatTexts) {
