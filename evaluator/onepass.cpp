@@ -94,20 +94,19 @@ public:
             }
             const char c = swept(i);
             if (kLineOperators(c)) {
-                r_->op(c);
+                r_->op(pending_, c);
                 ++i;
                 expectOperand = true;
             } else if (c == ')' && !kFlat) {
                 if (depth_ == 1) return std::nullopt;
-                const double value = close();
-                r_->value(value, SignOrigin::whole);
+                pending_ = {close(), SignOrigin::whole};
                 last_ = Last::group;
                 ++i;
             } else if (i == s_.size()) {
                 if (depth_ != 1) return std::nullopt;
-                return kFlat ? r_->finish() : close();
+                return kFlat ? r_->finish(pending_) : close();
             } else if (!kFlat && productFollows(i)) {
-                r_->op('*');
+                r_->op(pending_, '*');
                 expectOperand = true;
             } else {
                 return std::nullopt;
@@ -149,7 +148,7 @@ private:
         if (c == 'e') return token(i + 1, lateE_ ? Last::lateE : Last::e, kE, i, expectOperand);
         if (kLetters(c)) return name(i);
         if (kLineOperators(c) || (c == ')' && !kFlat) || i == s_.size()) {
-            reducer().value(0.0, SignOrigin::unknown);  // at the start or after an operator
+            read(0.0, SignOrigin::unknown);  // at the start or after an operator
             last_ = Last::empty;
             expectOperand = false;
             return true;
@@ -167,8 +166,7 @@ private:
         if (at(next) == 'e') return token(next + 1, Last::e, -1.0 * kE, i, expectOperand);
         if (kFlat) return startsRes(next) && token(next + 3, Last::res, -1.0 * prev_, i, expectOperand);
         if (swept(next) != '(' && !startsRes(next)) return false;
-        reducer().value(-1.0, SignOrigin::unknown);
-        r_->op('*');
+        reducer().op({-1.0, SignOrigin::unknown}, '*');
         i = next;
         return true;
     }
@@ -215,7 +213,7 @@ private:
         while (at(j) == ' ') ++j;
         const bool blanks = j > end;
         if (blanks && (kind == Last::res || !endsOperand(j))) return false;  // "res " multiplies the blank
-        reducer().value(value, SignOrigin::unknown);
+        read(value, SignOrigin::unknown);
         last_ = kind;
         lateE_ = false;
         i = j;
@@ -283,15 +281,24 @@ private:
         return *r_;
     }
 
+    // An operand's value, read by the current level: it waits for the
+    // operator after it.
+    [[gnu::always_inline]] void read(double value, SignOrigin sign) {
+        reducer();
+        pending_ = {value, sign};
+    }
+
     // The value of the innermost level; the line and a group holding brackets
     // end with the appended group.
     [[gnu::always_inline]] double close() {
         Level& level = levels_.back();
+        double value;
         if (level.holdsBrackets || depth_ == 1) {
-            level.reducer.op('+');
-            level.reducer.value(0.0, SignOrigin::whole);
+            level.reducer.op(pending_, '+');
+            value = level.reducer.finish({0.0, SignOrigin::whole});
+        } else {
+            value = level.reducer.finish(pending_);
         }
-        const double value = level.reducer.finish();
         levels_.pop_back();
         if (--depth_ == 0) return value;
         if (levels_.back().untouchedInside > 0) {  // the enclosing level reads its first value
@@ -307,6 +314,7 @@ private:
     std::vector<Level>& levels_;
     Reducer::Bases& bases_;
     Reducer* r_ = nullptr;   // the current level's; none while it has read nothing
+    Reducer::Base pending_{0.0, SignOrigin::unknown};  // the value before the next operator
     std::size_t depth_ = 1;  // levels open, the line's own included
     Last last_ = Last::empty;
     bool lateE_ = false;

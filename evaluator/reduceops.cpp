@@ -38,16 +38,12 @@ double reduceOps(const OpLists& l) {
     thread_local Reducer::Bases bases;
     Reducer r(bases);
     // A missing value is 0, as an empty operand is.
-    auto feed = [&](std::size_t k) {
-        if (k < l.values.size()) r.value(l.values[k], k < l.sig.size() ? l.sig[k] : SignOrigin::unknown);
-        else r.value(0.0, SignOrigin::unknown);
+    auto valueAt = [&](std::size_t k) -> Reducer::Base {
+        if (k >= l.values.size()) return {0.0, SignOrigin::unknown};
+        return {l.values[k], k < l.sig.size() ? l.sig[k] : SignOrigin::unknown};
     };
-    feed(0);
-    for (std::size_t j = 0; j < l.ops.size(); ++j) {
-        r.op(l.ops[j]);
-        feed(j + 1);
-    }
-    return r.finish();
+    for (std::size_t j = 0; j < l.ops.size(); ++j) r.op(valueAt(j), l.ops[j]);
+    return r.finish(valueAt(l.ops.size()));
 }
 
 }  // namespace tvx

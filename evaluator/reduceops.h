@@ -36,8 +36,8 @@ struct OpLists {
     }
 };
 
-// The reduction, fed one value and one operator at a time, in the order of
-// the lists: value, operator, value, ..., value, finish. Operator i still
+// The reduction, fed each operator with the value before it, in the order of
+// the lists, and then the last value. Operator i still
 // joins value i and value i + 1: a power chain waits for its end and is then
 // raised right to left, each product run folds into its first operand, and
 // each sum or difference is applied as its run ends. Every chain of two or
@@ -56,15 +56,15 @@ public:
 
     explicit Reducer(Bases& bases) : bases_(&bases) {}
 
-    void value(double v, SignOrigin sign) { pending_ = {v, sign}; }
-    void op(char c) {
+    // The operator c after the value `left`.
+    void op(Base left, char c) {
         if (c == '^') {
-            bases_->push_back(pending_);
+            bases_->push_back(left);
             ++chainLength_;
             absorbed_ = true;
             return;
         }
-        endFactor();
+        endFactor(left.value);
         if (c == '*' || c == '/') {
             runOp_ = c;
             absorbed_ = true;
@@ -72,15 +72,15 @@ public:
             endTerm(c);
         }
     }
-    // The stop mark: the result.
-    double finish() {
-        endFactor();
+    // The stop mark after the last value: the result.
+    double finish(Base last) {
+        endFactor(last.value);
         endTerm('=');
         return acc_;
     }
 
 private:
-    void endFactor();
+    void endFactor(double last);
     void endTerm(char next);
 
     // A run starts as 1 * its first operand and the fold as -0 + its first
@@ -89,7 +89,6 @@ private:
     static constexpr double kFoldStart = -0.0;
 
     Bases* bases_;
-    Base pending_{0.0, SignOrigin::unknown};
     std::size_t chainLength_ = 0;  // bases of the current chain, on top of bases_
     bool absorbed_ = false;        // the current term emptied entries: the fold adds 0
     char runOp_ = '*';             // "*" or "/" before the factor being read
@@ -104,10 +103,10 @@ inline SignOrigin decided(double value, SignOrigin sign) {
     return value < 0 ? SignOrigin::own : SignOrigin::whole;
 }
 
-// The power chain that has just ended becomes one factor of the product run:
-// raised from its last value back to its first.
-inline void Reducer::endFactor() {
-    double v = pending_.value;
+// The power chain that has just ended with `last` becomes one factor of the
+// product run: raised from its last value back to its first.
+inline void Reducer::endFactor(double last) {
+    double v = last;
     for (; chainLength_ > 0; --chainLength_) {
         const Base b = bases_->back();
         bases_->pop_back();
