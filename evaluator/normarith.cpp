@@ -40,10 +40,14 @@ constexpr CharSet kLettersBeforeWordE("rsi");
 // Characters that the sweep rewrites, or after which it rewrites the next one.
 constexpr CharSet kSweepActsAt("x[{]}^EBOH");  // "EBOH": the letter-minus letters
 
-void sweepCharacters(std::string& t) {
-    for (std::size_t j = 0; j < t.size(); ++j) {
+void sweepCharacters(std::string& text) {
+    // Through a pointer: a store through the string's own would make every
+    // step load its size and data again.
+    char* const t = text.data();
+    const std::size_t n = text.size();
+    for (std::size_t j = 0; j < n; ++j) {
         if (!kSweepActsAt(t[j])) continue;
-        const char next = j + 1 < t.size() ? t[j + 1] : '\0';
+        const char next = j + 1 < n ? t[j + 1] : '\0';
         switch (t[j]) {
             case 'x': t[j] = '*'; break;
             case '[': case '{': t[j] = '('; break;
