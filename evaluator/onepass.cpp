@@ -57,14 +57,15 @@ enum class Last {
     group,
 };
 
-// A level that has read something. Levels opened directly inside one another
-// that have read nothing yet, as in "(((", are only counted: deep nesting
-// keeps no storage for them.
+// A level that has read an operator, or a group's value first. Levels opened
+// directly inside one another that have read nothing yet, as in "(((", and a
+// group that reads one value and closes, as in "(2)", are only counted: deep
+// nesting keeps no storage for them.
 struct Level {
     Level(Reducer::Bases& bases, bool brackets) : reducer(bases), holdsBrackets(brackets) {}
     Reducer reducer;
     bool holdsBrackets;
-    std::size_t untouchedInside = 0;  // levels inside this one that have read nothing; the last is current
+    std::size_t untouchedInside = 0;  // levels inside this one only counted; the last is current
 };
 
 // What one evaluation keeps from line to line.
@@ -94,7 +95,7 @@ public:
             }
             const char c = swept(i);
             if (kLineOperators(c)) {
-                r_->op(pending_, c);
+                reducer().op(pending_, c);
                 ++i;
                 expectOperand = true;
             } else if (c == ')' && !kFlat) {
@@ -106,7 +107,7 @@ public:
                 if (depth_ != 1) return std::nullopt;
                 return kFlat ? r_->finish(pending_) : close();
             } else if (!kFlat && productFollows(i)) {
-                r_->op(pending_, '*');
+                reducer().op(pending_, '*');
                 expectOperand = true;
             } else {
                 return std::nullopt;
@@ -272,7 +273,7 @@ private:
         ++depth_;
     }
 
-    // The current level's reducer, kept from the first thing it reads on.
+    // The current level's reducer, kept from its first operator on.
     [[gnu::always_inline]] Reducer& reducer() {
         if (r_ == nullptr) {
             --levels_.back().untouchedInside;
@@ -282,15 +283,14 @@ private:
     }
 
     // An operand's value, read by the current level: it waits for the
-    // operator after it.
-    [[gnu::always_inline]] void read(double value, SignOrigin sign) {
-        reducer();
-        pending_ = {value, sign};
-    }
+    // operator after it. A group that closes after one value is that value,
+    // and keeps no storage.
+    [[gnu::always_inline]] void read(double value, SignOrigin sign) { pending_ = {value, sign}; }
 
     // The value of the innermost level; the line and a group holding brackets
     // end with the appended group.
     [[gnu::always_inline]] double close() {
+        if (r_ == nullptr) return closeSingle();
         Level& level = levels_.back();
         double value;
         if (level.holdsBrackets || depth_ == 1) {
@@ -301,19 +301,34 @@ private:
         }
         levels_.pop_back();
         if (--depth_ == 0) return value;
-        if (levels_.back().untouchedInside > 0) {  // the enclosing level reads its first value
+        enclosingReads();
+        return value;
+    }
+
+    // A group that has read one value and no operator: the reduction of that
+    // value alone, 1 * v and then -0 + that, is v. It holds no brackets, which
+    // would have given it storage, and it is not the line's own level.
+    [[gnu::always_inline]] double closeSingle() {
+        --levels_.back().untouchedInside;
+        --depth_;
+        enclosingReads();
+        return pending_.value;
+    }
+
+    // The enclosing level reads the value of the group just closed.
+    [[gnu::always_inline]] void enclosingReads() {
+        if (levels_.back().untouchedInside > 0) {  // its first value: it holds brackets
             --levels_.back().untouchedInside;
             levels_.emplace_back(bases_, true);
         }
         r_ = &levels_.back().reducer;
-        return value;
     }
 
     std::string_view s_;
     double prev_;
     std::vector<Level>& levels_;
     Reducer::Bases& bases_;
-    Reducer* r_ = nullptr;   // the current level's; none while it has read nothing
+    Reducer* r_ = nullptr;   // the current level's; none while it is only counted
     Reducer::Base pending_{0.0, SignOrigin::unknown};  // the value before the next operator
     std::size_t depth_ = 1;  // levels open, the line's own included
     Last last_ = Last::empty;

@@ -204,6 +204,19 @@ TEST(Differential, RewrittenTextOfOnePassLines) {
     }
 }
 
+// A group of one value is that value, a zero's sign and an infinity included,
+// wherever it stands, alone or inside a group that holds it.
+TEST(Differential, GroupsOfOneValue) {
+    for (const char* value : {"0", "_0", "_pi", "res", "1E999", "_1E999", "()"}) {
+        for (const char* place : {"1/(%)", "1/((%))", "(%)^2", "2^(%)", "(%)(2)", "2(%)", "_(%)", "[%]*{%}",
+                                  "(%)-(%)", "1/sin(%)", "1/(sin(%))", "((%)+1)", "(%)^(%)"}) {
+            std::string line = place;
+            for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, value);
+            expectSame(line, -0.0);
+        }
+    }
+}
+
 // Deep lines, read in one pass at any depth, with zeros whose sign shows the
 // appended groups.
 TEST(Differential, DeepLines) {
