@@ -37,13 +37,13 @@ struct OpLists {
 };
 
 // The reduction, fed each operator with the value before it, in the order of
-// the lists, and then the last value. Operator i still
-// joins value i and value i + 1: a power chain waits for its end and is then
-// raised right to left, each product run folds into its first operand, and
-// each sum or difference is applied as its run ends. Every chain of two or
-// more values and every run of two or more operands adds 0 in the fold, where
-// the passes over whole lists leave the absorbed entries; that only ever turns
-// a negative zero into a positive one.
+// the lists, and then the last value. Operator i still joins value i and
+// value i + 1: a power chain waits for its end and is then raised right to
+// left, each product run folds into its first operand, and each sum or
+// difference is applied as its run ends. Every chain of two or more values and
+// every run of two or more operands adds 0 in the fold, where the passes over
+// whole lists leave the absorbed entries; that only ever turns a negative zero
+// into a positive one.
 class Reducer {
 public:
     struct Base {
