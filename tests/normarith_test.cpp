@@ -1,6 +1,7 @@
 // Input normalisation: the exact text that the group walk receives.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "console/linereader.h"
@@ -115,6 +116,44 @@ TEST(NormArith, ConditionsReadAcrossCopiedBlocks) {
         const std::string line = std::string(ones, '1') + "_res";
         EXPECT_EQ(normalised(line), std::string(ones, '1') + "*_1*res+(0)") << ones << " ones";
     }
+}
+
+// The condition at i reads from i - kLookBehind to i + kLookAhead: whatever
+// stands outside that window, it holds or fails alike. Resuming a pass and
+// walking a group in place rest on this; both ends of the window are read.
+TEST(NormArith, ConditionsReadOnlyTheirWindow) {
+    const char* const pieces[] = {"res", "pi", "e", "_", "(", ")", "2", ".", "+", "*", "^", "t", "g", "s", "i"};
+    std::mt19937 rng(20261220);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    auto otherThan = [&](char c) {
+        char other;
+        do other = pieces[piece(rng)][0];
+        while (other == c);
+        return other;
+    };
+    bool firstRead = false, lastRead = false;
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        while (text.size() < 10) text += pieces[piece(rng)];
+        const auto size = static_cast<std::ptrdiff_t>(text.size());
+        for (std::ptrdiff_t i = 0; i < size; ++i) {
+            const std::ptrdiff_t first = i - tvx::kLookBehind, last = i + tvx::kLookAhead;
+            const bool holds = tvx::insertionAt(text, i);
+            std::string outside = text;
+            for (std::ptrdiff_t j = 0; j < size; ++j) {
+                if (j < first || j > last) outside[j] = otherThan(text[j]);
+            }
+            ASSERT_EQ(tvx::insertionAt(outside, i), holds) << text << " at " << i << ", " << outside;
+            for (const std::ptrdiff_t edge : {first, last}) {
+                if (edge < 0 || edge >= size) continue;
+                std::string changed = text;
+                changed[edge] = otherThan(text[edge]);
+                if (tvx::insertionAt(changed, i) != holds) (edge == first ? firstRead : lastRead) = true;
+            }
+        }
+    }
+    EXPECT_TRUE(firstRead);
+    EXPECT_TRUE(lastRead);
 }
 
 }  // namespace
