@@ -5,7 +5,7 @@ one generated corpus (numbers, + - * /, round brackets). Checks that all agree
 and prints the time of each and the ratios; then start-up time and peak memory
 of tolvanex-batch next to bc's, on empty input and on the deepest line.
 
-    bench/compare.py [--build build] [--lines 100000] [--runs 3]
+    bench/compare.py [--build build] [--lines 100000] [--runs 5]
 """
 import argparse
 import os
@@ -35,39 +35,57 @@ def number(rng):
     return str(whole) if rng.random() < 0.6 else f"{whole}.{rng.randint(1, 999):03d}"
 
 
-def timed(command, corpus, runs):
-    """Median wall time of `runs` runs, and the output of the last one."""
-    times, out = [], b""
-    for _ in range(runs):
+def interleaved(commands, rounds, measure):
+    """measure(name, command) for every command in turn, `rounds` times over, so
+    that a machine that speeds up or slows down meanwhile affects all alike:
+    the list of figures of each."""
+    figures = {name: [] for name in commands}
+    for _ in range(rounds):
+        for name, command in commands.items():
+            figures[name].append(measure(name, command))
+    return figures
+
+
+def timed(commands, corpus, runs):
+    """Median wall time of each command on the corpus, and its output."""
+    outputs = {}
+
+    def run(name, command):
         with open(corpus, "rb") as stdin:
             start = time.perf_counter()
-            out = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE, check=True,
-                                 env=dict(os.environ, BC_LINE_LENGTH="0")).stdout
-            times.append(time.perf_counter() - start)
-    return statistics.median(times), out.decode().split()
+            outputs[name] = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE, check=True,
+                                           env=dict(os.environ, BC_LINE_LENGTH="0")).stdout
+            return time.perf_counter() - start
+
+    times = interleaved(commands, runs, run)
+    return {name: (statistics.median(times[name]), outputs[name].decode().split()) for name in commands}
 
 
-def startup(command, text, runs=50):
-    """Median wall time of a run on `text`, and its median peak memory in KiB
-    as GNU time measures it (a child's own figure would include the Python
-    process it was forked from)."""
-    times = []
-    for _ in range(runs):
+def startup(commands, text, runs=50):
+    """Median wall time of each command's run on `text`, and its median peak
+    memory in KiB as GNU time measures it (a child's own figure would include
+    the Python process it was forked from)."""
+    def run(_, command):
         start = time.perf_counter()
         subprocess.run(command, input=text, stdout=subprocess.DEVNULL, check=True, text=True)
-        times.append(time.perf_counter() - start)
+        return time.perf_counter() - start
+
+    def peak(_, command):
+        return int(subprocess.run(["/usr/bin/time", "-f", "%M", *command], input=text, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, text=True).stderr.split()[-1])
+
+    times = interleaved(commands, runs, run)
     # Peak memory varies by a few hundred KiB from run to run with the pages
     # the kernel maps around each fault: the median of many runs.
-    peaks = [int(subprocess.run(["/usr/bin/time", "-f", "%M", *command], input=text, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, text=True).stderr.split()[-1]) for _ in range(21)]
-    return statistics.median(times), statistics.median(peaks)
+    peaks = interleaved(commands, 21, peak)
+    return {name: (statistics.median(times[name]), statistics.median(peaks[name])) for name in commands}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
     parser.add_argument("--lines", type=int, default=100000)
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     batch = os.path.join(args.build, "tolvanex-batch")
 
@@ -78,12 +96,12 @@ def main():
         corpus = f.name
     print(f"corpus: {len(lines)} lines, {sum(map(len, lines)) / len(lines):.1f} characters a line")
 
-    results = {
-        "tolvanex-batch": timed([batch], corpus, args.runs),
-        "floor": timed([os.path.join(args.build, "bench", "floor_batch")], corpus, args.runs),
-        "bc -l": timed(["bc", "-l"], corpus, args.runs),
-        "python eval": timed([sys.executable, "-c", PYTHON_LOOP], corpus, args.runs),
-    }
+    results = timed({
+        "tolvanex-batch": [batch],
+        "floor": [os.path.join(args.build, "bench", "floor_batch")],
+        "bc -l": ["bc", "-l"],
+        "python eval": [sys.executable, "-c", PYTHON_LOOP],
+    }, corpus, args.runs)
     ours = [float(v) for v in results["tolvanex-batch"][1]]
     for name, (_, out) in results.items():
         values = [float(v) for v in out]
@@ -101,8 +119,7 @@ def main():
 
     deepest = "(" * 999 + "1" + ")" * 999 + "\n"
     for what, text in (("empty input", ""), ("999-deep line", deepest)):
-        for name, command in (("tolvanex-batch", [batch]), ("bc -l", ["bc", "-l"])):
-            seconds, peak = startup(command, text)
+        for name, (seconds, peak) in startup({"tolvanex-batch": [batch], "bc -l": ["bc", "-l"]}, text).items():
             print(f"{what:13} {name:14} {seconds * 1000:6.2f} ms  peak memory {peak} KiB")
     os.unlink(corpus)
 
