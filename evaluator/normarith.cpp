@@ -238,9 +238,9 @@ private:
 // Runs one pass over `text` into `out` (and `outOrigins`, when observed).
 // A pass rescans from the start after every insertion. An insertion at place p
 // changes only positions >= p, and the condition at j reads no further than
-// j + 3, so every j < p - 3 still fails as it did in the scan that found the
-// match; the rescan's first match is at or after p - 3, and resuming there
-// gives the same text. The scan steps over positions whose pair of neighbours
+// j + kLookAhead, so every j < p - kLookAhead still fails as it did in the
+// scan that found the match; the rescan's first match is at or after
+// p - kLookAhead, and resuming there gives the same text. The scan steps over positions whose pair of neighbours
 // cannot start the condition, which is then false.
 template <bool kObserved>
 void runPass(const std::string& text, const Pass& pass, std::uint8_t bit, const Watch& watch, std::string& out,
