@@ -82,12 +82,10 @@ tvx::Language batchTexts() {
 // Parses the arguments; returns an exit status when the program is to stop.
 int parseOptions(int argc, char** argv, Options& options) {
     enum { kFlat = 1, kHelp, kVersion };
-    const option longOptions[] = {{"expression", required_argument, nullptr, 'e'},
-                                  {"warn", no_argument, nullptr, 'w'},
-                                  {"flat", no_argument, nullptr, kFlat},
-                                  {"help", no_argument, nullptr, kHelp},
-                                  {"version", no_argument, nullptr, kVersion},
-                                  {nullptr, 0, nullptr, 0}};
+    const option longOptions[] = {
+        {"expression", required_argument, nullptr, 'e'}, {"warn", no_argument, nullptr, 'w'},
+        {"flat", no_argument, nullptr, kFlat},           {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},     {nullptr, 0, nullptr, 0}};
     const tvx::Language text = batchTexts();
     for (int c; (c = tvx::nextOption(argc, argv, ":e:tw", longOptions, text)) != -1;) {
         switch (c) {
@@ -179,7 +177,8 @@ private:
             handOver();
             const std::string where = place(name, number);
             const std::string at = name == nullptr ? "line " + where : where;
-            std::fprintf(stderr, "tolvanex-batch: %s: line too long (at most %zu characters)\n", at.c_str(), tvx::kMaxLine);
+            std::fprintf(stderr, "tolvanex-batch: %s: line too long (at most %zu characters)\n", at.c_str(),
+                         tvx::kMaxLine);
             failed_ = true;
             return;
         }

@@ -20,12 +20,15 @@ namespace {
 class Calculator {
 public:
     Calculator(std::FILE* in, std::FILE* out, const Language& language, bool warn)
-        : text_(language), warn_(warn), out_(out), terminal_(in, out), input_(in, out, terminal_.interactive(), language.program) {}
+        : text_(language),
+          warn_(warn),
+          out_(out),
+          terminal_(in, out),
+          input_(in, out, terminal_.interactive(), language.program) {}
 
     int run() {
         terminal_.setUp();
-        while (askAndEvaluate() && pauseForEnter()) {
-        }
+        while (askAndEvaluate() && pauseForEnter()) {}
         if (terminal_.interactive() && !out_.failed()) show("\n");  // the shell's prompt on a line of its own
         terminal_.restore();
         out_.close();

@@ -22,8 +22,8 @@ public:
     LineInput& operator=(const LineInput&) = delete;
 
     ReadStatus expression(std::string& line);  // kept in the session's history
-    ReadStatus pauseLine();                     // read and dropped, never in the history
-    std::string takeWarning();                  // why history is not saved, once
+    ReadStatus pauseLine();                    // read and dropped, never in the history
+    std::string takeWarning();                 // why history is not saved, once
 
 private:
     struct Editor;

@@ -66,9 +66,10 @@ namespace {
 // Everything a signal handler sends or sets, prepared beforehand.
 constexpr char kSetUp[] =
     "\x1b[22;0t"  // save the title
-    "\x1b]0;Tolvanex v" TVX_VERSION "\x07"
-    "\x1b[36;47m"     // aqua text on light grey
-    "\x1b[8;7;70t";   // 70 columns by 7 lines, where the terminal allows it
+    "\x1b]0;Tolvanex v" TVX_VERSION
+    "\x07"
+    "\x1b[36;47m"    // aqua text on light grey
+    "\x1b[8;7;70t";  // 70 columns by 7 lines, where the terminal allows it
 constexpr char kClear[] = "\x1b[H\x1b[2J";
 constexpr char kRestore[] = "\x1b[0m\x1b[23;0t";  // colours reset, the saved title back
 constexpr unsigned short kRows = 7, kColumns = 70;

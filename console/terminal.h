@@ -23,10 +23,10 @@ public:
     // Title, colours and size. Put back at exit, on a fatal signal and on a
     // stop (Ctrl-Z); brought back, with the screen redrawn, when continued.
     void setUp();
-    void clearScreen();          // the visible screen only: the scrollback stays
+    void clearScreen();                 // the visible screen only: the scrollback stays
     void shown(std::string_view text);  // what is on the screen since the clear, to redraw it
-    void discardPendingInput();  // typed-ahead input of a terminal, never piped lines
-    void restore();              // colours and title; the size only if nobody resized the window
+    void discardPendingInput();         // typed-ahead input of a terminal, never piped lines
+    void restore();                     // colours and title; the size only if nobody resized the window
 
     // Whether the program was continued after a stop, or the window resized,
     // since the last call: the line editor then redraws or measures again.

@@ -16,8 +16,8 @@
 #include "evaluator/evalflat.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/normarith.h"
-#include "evaluator/operand.h"
 #include "evaluator/onepass.h"
+#include "evaluator/operand.h"
 #include "evaluator/reduceops.h"
 #include "evaluator/text.h"
 
@@ -45,8 +45,7 @@ std::optional<double> evalText(std::string* text, double prev, Observer* observe
 // normalised itself is its own characters and then the "+(0)" it ends with.
 class WalkText {
 public:
-    WalkText(const LabelledText& m, std::size_t begin, std::size_t length)
-        : m_(m), begin_(begin), length_(length) {}
+    WalkText(const LabelledText& m, std::size_t begin, std::size_t length) : m_(m), begin_(begin), length_(length) {}
 
     std::size_t size() const { return length_ + kSuffix.size(); }
     char operator[](std::size_t i) const {
@@ -154,7 +153,8 @@ private:
         const std::optional<double> value = groupValue(w, end);
         if (!value) return kNoPos;
         if constexpr (kObserved) {
-            if (!pendingName_.empty()) note(NoteKind::namePassedOver, pendingNameAt_, std::string(pendingName_), *value);
+            if (!pendingName_.empty())
+                note(NoteKind::namePassedOver, pendingNameAt_, std::string(pendingName_), *value);
             pendingName_ = {};
         }
         call_.lists.addValue(*value, SignOrigin::whole);

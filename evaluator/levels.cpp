@@ -65,7 +65,8 @@ std::size_t Levels::total(int level) const {
 // more"), and where the second of them stands.
 int Levels::countFrom(int level, std::size_t from, std::size_t& second) const {
     if (level == 0) {
-        const auto k = static_cast<std::size_t>(std::lower_bound(zeroAt_.begin(), zeroAt_.end(), from) - zeroAt_.begin());
+        const auto k =
+            static_cast<std::size_t>(std::lower_bound(zeroAt_.begin(), zeroAt_.end(), from) - zeroAt_.begin());
         const std::size_t left = zeroAt_.size() - k;
         if (left >= 2) second = zeroAt_[k + 1];
         return static_cast<int>(std::min<std::size_t>(left, 2));

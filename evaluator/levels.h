@@ -36,7 +36,7 @@ private:
 
     std::vector<int> parent_;
     std::vector<std::size_t> next_;
-    std::vector<Level> levels_;       // by level number; entry 0 unused
+    std::vector<Level> levels_;        // by level number; entry 0 unused
     std::vector<std::size_t> zeroAt_;  // level-0 positions in order, once listed
     bool zeroListed_ = false;
     int current_ = 0;

@@ -50,10 +50,16 @@ void sweepCharacters(std::string& text) {
         const char next = j + 1 < n ? t[j + 1] : '\0';
         switch (t[j]) {
             case 'x': t[j] = '*'; break;
-            case '[': case '{': t[j] = '('; break;
-            case ']': case '}': t[j] = ')'; break;
-            case '^': if (next == '-') t[j + 1] = '_'; break;
-            default: if (next == '_') t[j + 1] = '-'; break;  // "E", "B", "O", "H"
+            case '[':
+            case '{': t[j] = '('; break;
+            case ']':
+            case '}': t[j] = ')'; break;
+            case '^':
+                if (next == '-') t[j + 1] = '_';
+                break;
+            default:
+                if (next == '_') t[j + 1] = '-';
+                break;  // "E", "B", "O", "H"
         }
     }
 }
@@ -66,8 +72,7 @@ bool operandEnds(const Chars& t, Pos i) {
 
 // What follows i can join it in a product: "(" or a name letter.
 bool productFollows(const Chars& t, Pos i) {
-    return t(i + 1) == '(' || (kNameLetters(t(i + 1)) && t(i + 1) != 'g') ||
-           (t(i + 1) == 'g' && t(i - 1) != 'd');
+    return t(i + 1) == '(' || (kNameLetters(t(i + 1)) && t(i + 1) != 'g') || (t(i + 1) == 'g' && t(i - 1) != 'd');
 }
 
 bool groupsSideBySide(const Chars& t, Pos i) { return t(i) == ')' && t(i + 1) == '('; }
@@ -78,18 +83,15 @@ bool numberAfterGroup(const Chars& t, Pos i) { return kDigits(t(i)) && t(i - 1) 
 
 bool numberAfterConstant(const Chars& t, Pos i) {
     const char n = t(i + 1);
-    return (kDigits(n) || n == 'p' || n == 'e') &&
-           ((t(i) == 'i' && n != 'e') || (t(i) == 'e' && t(i - 1) != 'i'));
+    return (kDigits(n) || n == 'p' || n == 'e') && ((t(i) == 'i' && n != 'e') || (t(i) == 'e' && t(i - 1) != 'i'));
 }
 
 bool markerBeforeGroupOrRes(const Chars& t, Pos i) {
-    return t(i) == '_' &&
-           (t(i + 1) == '(' || (t(i + 1) == 'r' && t(i + 2) == 'e' && t(i + 3) == 's'));
+    return t(i) == '_' && (t(i + 1) == '(' || (t(i + 1) == 'r' && t(i + 2) == 'e' && t(i + 3) == 's'));
 }
 
 bool operandAfterRes(const Chars& t, Pos i) {
-    return t(i - 2) == 'r' && t(i - 1) == 'e' && t(i) == 's' && t(i + 2) != '(' &&
-           !kAfterResNoProduct(t(i + 1));
+    return t(i - 2) == 'r' && t(i - 1) == 'e' && t(i) == 's' && t(i + 2) != '(' && !kAfterResNoProduct(t(i + 1));
 }
 
 bool constantsSideBySide(const Chars& t, Pos i) {
@@ -97,9 +99,7 @@ bool constantsSideBySide(const Chars& t, Pos i) {
            ((t(i + 1) == 'p' && t(i + 2) == 'i') || t(i + 1) == 'e');
 }
 
-bool markerAfterOperand(const Chars& t, Pos i) {
-    return t(i + 1) == '_' && !kNoProductBeforeMarker(t(i));
-}
+bool markerAfterOperand(const Chars& t, Pos i) { return t(i + 1) == '_' && !kNoProductBeforeMarker(t(i)); }
 
 struct Pass {
     bool (*holds)(const Chars&, Pos);
@@ -281,8 +281,8 @@ bool mayInsertAt(char before, char here, char after) {
 
 bool insertionAt(std::string_view text, std::ptrdiff_t i) {
     const Chars at(text);
-    std::uint8_t candidates = (passesOfPair(at(i), at(i + 1)) & kPairAtPosition) |
-                              (passesOfPair(at(i - 1), at(i)) & ~kPairAtPosition);
+    std::uint8_t candidates =
+        (passesOfPair(at(i), at(i + 1)) & kPairAtPosition) | (passesOfPair(at(i - 1), at(i)) & ~kPairAtPosition);
     while (candidates != 0) {
         const int k = std::countr_zero(candidates);
         candidates = static_cast<std::uint8_t>(candidates & (candidates - 1));

@@ -11,15 +11,15 @@
 namespace tvx {
 
 enum class NoteKind {
-    partlyRead,     // an operand text of which only `readLength` characters are a number
-    notANumber,     // an operand text that is no number at all: read as 0
-    constantE,      // a lower-case "e" after a number, read as the constant
-    namePassedOver, // a name before a bracket; the bracket's value stands
-    noPartner,      // a "(" whose group never ends: NAN
-    neverResolved,  // a ")" whose level search never ends: NAN
-    nameNeverEnds,  // a name whose "b" has no partner: NAN
-    tooLarge,       // a number beyond the double range: INF
-    tooSmall,       // a number below the smallest double: 0
+    partlyRead,      // an operand text of which only `readLength` characters are a number
+    notANumber,      // an operand text that is no number at all: read as 0
+    constantE,       // a lower-case "e" after a number, read as the constant
+    namePassedOver,  // a name before a bracket; the bracket's value stands
+    noPartner,       // a "(" whose group never ends: NAN
+    neverResolved,   // a ")" whose level search never ends: NAN
+    nameNeverEnds,   // a name whose "b" has no partner: NAN
+    tooLarge,        // a number beyond the double range: INF
+    tooSmall,        // a number below the smallest double: 0
 };
 
 struct Note {

@@ -328,9 +328,9 @@ private:
     double prev_;
     std::vector<Level>& levels_;
     Reducer::Bases& bases_;
-    Reducer* r_ = nullptr;   // the current level's; none while it is only counted
+    Reducer* r_ = nullptr;                             // the current level's; none while it is only counted
     Reducer::Base pending_{0.0, SignOrigin::unknown};  // the value before the next operator
-    std::size_t depth_ = 1;  // levels open, the line's own included
+    std::size_t depth_ = 1;                            // levels open, the line's own included
     Last last_ = Last::empty;
     bool lateE_ = false;
 };

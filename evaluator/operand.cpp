@@ -87,9 +87,8 @@ struct Keyword {
     bool negated;
 };
 constexpr Keyword kKeywords[] = {
-    {"pi", kPi, false, false},   {"_pi", kPi, false, true},  {"e", kE, false, false},
-    {"_e", kE, false, true},     {"res", 0, true, false},    {"[res", 0, true, false},
-    {"_res", 0, true, true},     {"[_res", 0, true, true},
+    {"pi", kPi, false, false}, {"_pi", kPi, false, true}, {"e", kE, false, false}, {"_e", kE, false, true},
+    {"res", 0, true, false},   {"[res", 0, true, false},  {"_res", 0, true, true}, {"[_res", 0, true, true},
 };
 
 const Keyword* keywordAt(std::string_view t) {
@@ -169,7 +168,8 @@ double noteOperand(std::string_view operand, double prev, std::size_t column, Ob
     if (r.tooSmall) observer.note({NoteKind::tooSmall, column, text, r.readLength, r.value});
     const std::size_t end = operand.find_last_not_of(' ') + 1;  // blanks after a number are no surprise
     if (r.readLength == 0) observer.note({NoteKind::notANumber, column + lead, text.substr(lead), 0, r.value});
-    else if (r.readLength < end) observer.note({NoteKind::partlyRead, column + lead, text.substr(lead), r.readLength - lead, r.value});
+    else if (r.readLength < end)
+        observer.note({NoteKind::partlyRead, column + lead, text.substr(lead), r.readLength - lead, r.value});
     return r.value;
 }
 

@@ -6,15 +6,15 @@ namespace tvx {
 // printf formats of the notes that --warn adds; the comment names each one's
 // arguments, in order.
 struct NoteTexts {
-    const char* partlyRead;     // the operand, its value, the part ignored
-    const char* notANumber;     // the operand
-    const char* constantE;      // none
-    const char* namePassedOver; // the name, the bracket's value
-    const char* noPartner;      // none
-    const char* neverResolved;  // none
-    const char* nameNeverEnds;  // the name
-    const char* tooLarge;       // the number, its value
-    const char* tooSmall;       // the number
+    const char* partlyRead;      // the operand, its value, the part ignored
+    const char* notANumber;      // the operand
+    const char* constantE;       // none
+    const char* namePassedOver;  // the name, the bracket's value
+    const char* noPartner;       // none
+    const char* neverResolved;   // none
+    const char* nameNeverEnds;   // the name
+    const char* tooLarge;        // the number, its value
+    const char* tooSmall;        // the number
 };
 
 struct Language {

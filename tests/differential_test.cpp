@@ -129,9 +129,9 @@ TEST(Differential, PlainArithmetic) {
 TEST(Differential, WalkInPlaceBoundaries) {
     expectSame("(1+1+1+1+1+1+1+pie(2))", 0);  // the insertion fourth from the end
     using tvx::LabelledText;
-    const std::size_t lengths[] = {LabelledText::kEdgeWindow - 1, LabelledText::kEdgeWindow,
-                                   LabelledText::kEdgeWindow + 1, LabelledText::kCopiedGroup - 1,
-                                   LabelledText::kCopiedGroup,    LabelledText::kCopiedGroup + 1,
+    const std::size_t lengths[] = {LabelledText::kEdgeWindow - 1,  LabelledText::kEdgeWindow,
+                                   LabelledText::kEdgeWindow + 1,  LabelledText::kCopiedGroup - 1,
+                                   LabelledText::kCopiedGroup,     LabelledText::kCopiedGroup + 1,
                                    LabelledText::kCopiedGroup + 2, 40};
     // Each holds a bracket, so the group is a nested call, and an insertion
     // that only a second normalisation makes ("pi*e(2)" gains a "*").
@@ -170,8 +170,8 @@ TEST(Differential, UsualNotation) {
 // Every name the one pass knows, in every place it reads one: after each
 // kind of operand, after a marker, and around groups of its own.
 TEST(Differential, OnePassNamesInEveryPlace) {
-    const char* const places[] = {"%(2)", "2%(3)", "pi%(3)", "e%(3)", "res%(3)", "(1)%(3)", "_%(3)", "2^-%(3)",
-                                  "%[2]^2", "%(%(2))", "%(2)%(3)", "%{2}pi", "%(2)e", "%(t)", "1+%(_2)"};
+    const char* const places[] = {"%(2)",   "2%(3)",   "pi%(3)",   "e%(3)",  "res%(3)", "(1)%(3)", "_%(3)",  "2^-%(3)",
+                                  "%[2]^2", "%(%(2))", "%(2)%(3)", "%{2}pi", "%(2)e",   "%(t)",    "1+%(_2)"};
     for (const std::string_view name : tvx::kOnePassNames) {
         for (std::string line : places) {
             for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, name);
@@ -197,9 +197,9 @@ TEST(Differential, OnePassShortNumberBound) {
 // Lines the one pass reads whose rewritten text is their own with "+(0)",
 // beside lines one character away that normalising rewrites.
 TEST(Differential, RewrittenTextOfOnePassLines) {
-    for (const char* line : {"1+2", "2*(3)", "(1)*(2)", "(1)+2", "1E5+2", "1E-5", " 1 + 2", "2^(3)", "(2)^3",
-                             "2(3)", "(1)(2)", "(1)2", "2^-3", "2^_3", "1x2", "[1]", "{1}", "pi", "_1", "2_3",
-                             "^-3", "^-(2)", "-^-3"}) {
+    for (const char* line :
+         {"1+2",  "2*(3)", "(1)*(2)", "(1)+2", "1E5+2", "1E-5", " 1 + 2", "2^(3)", "(2)^3", "2(3)",  "(1)(2)", "(1)2",
+          "2^-3", "2^_3",  "1x2",     "[1]",   "{1}",   "pi",   "_1",     "2_3",   "^-3",   "^-(2)", "-^-3"}) {
         expectSame(line, 0);
     }
 }
@@ -208,8 +208,8 @@ TEST(Differential, RewrittenTextOfOnePassLines) {
 // wherever it stands, alone or inside a group that holds it.
 TEST(Differential, GroupsOfOneValue) {
     for (const char* value : {"0", "_0", "_pi", "res", "1E999", "_1E999", "()"}) {
-        for (const char* place : {"1/(%)", "1/((%))", "(%)^2", "2^(%)", "(%)(2)", "2(%)", "_(%)", "[%]*{%}",
-                                  "(%)-(%)", "1/sin(%)", "1/(sin(%))", "((%)+1)", "(%)^(%)"}) {
+        for (const char* place : {"1/(%)", "1/((%))", "(%)^2", "2^(%)", "(%)(2)", "2(%)", "_(%)", "[%]*{%}", "(%)-(%)",
+                                  "1/sin(%)", "1/(sin(%))", "((%)+1)", "(%)^(%)"}) {
             std::string line = place;
             for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, value);
             expectSame(line, -0.0);

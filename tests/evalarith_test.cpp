@@ -79,8 +79,8 @@ TEST(EvalArith, LeavesTheNormalisedText) {
 // Lines whose bracket search or walk would never finish yield a not-a-number,
 // also when the unfinished part lies in a nested group.
 TEST(EvalArith, UnfinishedLinesAreNaN) {
-    for (const char* text : {")", "2+3)", "(", "(1", "((1)", "f(2+)3", "lb(2)", "(f(2+)3)^0",
-                             "1+f(2+)3", "))((", ")("}) {
+    for (const char* text :
+         {")", "2+3)", "(", "(1", "((1)", "f(2+)3", "lb(2)", "(f(2+)3)^0", "1+f(2+)3", "))((", ")("}) {
         EXPECT_TRUE(std::isnan(arith(text))) << '"' << text << '"';
     }
 }

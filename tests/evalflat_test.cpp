@@ -3,8 +3,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <random>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "evaluator/evaluator.h"
@@ -106,12 +106,7 @@ struct RewriteCase {
 
 TEST(EvalFlat, TerminatesAndDropsSquareBrackets) {
     const RewriteCase cases[] = {
-        {"", "="},
-        {"2+3", "2+3="},
-        {"2+3=", "2+3="},
-        {"[res]", "res="},
-        {"[[5]]", "[5]="},
-        {"[1]+[2]", "1+2="},
+        {"", "="}, {"2+3", "2+3="}, {"2+3=", "2+3="}, {"[res]", "res="}, {"[[5]]", "[5]="}, {"[1]+[2]", "1+2="},
     };
     for (const RewriteCase& c : cases) {
         std::string text = c.text;

@@ -88,14 +88,19 @@ TEST_F(History, BroughtBackInTheNextSessionByUpAndBySearch) {
     ASSERT_TRUE(ready(second, "continuar...\r\n"));
     second.type("\r");
     ASSERT_TRUE(ready(second, "Introduza dados aritmeticos:\r\n"));
-    second.type("\x12" "12");  // Ctrl-R and a few letters
+    second.type(
+        "\x12"
+        "12");  // Ctrl-R and a few letters
     ASSERT_TRUE(second.waitFor("12*3"));
     second.type("\r");
     ASSERT_TRUE(second.waitFor("=36\r\n"));
     ASSERT_TRUE(ready(second, "continuar...\r\n"));
     second.type("\r");
     ASSERT_TRUE(ready(second, "Introduza dados aritmeticos:\r\n"));
-    second.type("\x12" "7\x07" "5\r");  // Ctrl-G leaves the search; the line is typed anew
+    second.type(
+        "\x12"
+        "7\x07"
+        "5\r");  // Ctrl-G leaves the search; the line is typed anew
     ASSERT_TRUE(second.waitFor("=5\r\n"));
 }
 
@@ -105,7 +110,7 @@ TEST_F(History, KilledSessionKeepsWhatWasEntered) {
         ASSERT_TRUE(ready(session));
         ASSERT_TRUE(enter(session, "5+5\r", "=10\r\n"));
         session.type("6+6");  // being typed when the session is killed
-    }  // SIGKILL
+    }                         // SIGKILL
     EXPECT_EQ(contents(file()), "5+5\n");
 }
 

@@ -1,8 +1,8 @@
 // Reading lines of any length, and telling a failed read from the end of input.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,8 +51,8 @@ struct LineCase {
 
 TEST(ReadLine, LimitsLineEndsAndTheEnd) {
     using enum ReadStatus;
-    const std::string chunk(5000, '7');      // longer than a stream buffer
-    const std::string block(65535, '7');     // a line across the reader's blocks
+    const std::string chunk(5000, '7');   // longer than a stream buffer
+    const std::string block(65535, '7');  // a line across the reader's blocks
     const LineCase cases[] = {
         {"", 5, {{end, ""}}},
         {"12345\n123456\n", 5, {{line, "12345"}, {tooLong, ""}, {end, ""}}},

@@ -87,7 +87,10 @@ TEST(NormArith, RewritesIntoOneNotation) {
 }
 
 TEST(NormArith, TextEndsAtItsFirstNul) {
-    EXPECT_EQ(normalised(std::string("2x\0" "3", 4)), "2*+(0)");
+    EXPECT_EQ(normalised(std::string("2x\0"
+                                     "3",
+                                     4)),
+              "2*+(0)");
 }
 
 // Every insertion lengthens the text; none may be dropped, however long the line.

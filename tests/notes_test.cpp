@@ -12,13 +12,13 @@
 
 namespace {
 
-std::vector<std::string> notesOf(std::string line, const tvx::Language& language = tvx::kEnglish,
-                                 bool flat = false) {
+std::vector<std::string> notesOf(std::string line, const tvx::Language& language = tvx::kEnglish, bool flat = false) {
     tvx::NoteCollector notes;
     if (flat) tvx::evalFlat(&line, 10, &notes);
     else tvx::evalArith(&line, 10, &notes);
     std::vector<std::string> out;
-    for (const tvx::Note& n : notes.take()) out.push_back(std::to_string(n.column) + ": " + tvx::describe(n, language.notes));
+    for (const tvx::Note& n : notes.take())
+        out.push_back(std::to_string(n.column) + ": " + tvx::describe(n, language.notes));
     return out;
 }
 
@@ -28,10 +28,12 @@ struct NoteCase {
 };
 
 TEST(Notes, EnglishTable) {
-    const std::string e = "lower-case 'e' is the constant e (2.71828), so this is a product; an exponent is written with 'E'";
+    const std::string e =
+        "lower-case 'e' is the constant e (2.71828), so this is a product; an exponent is written with 'E'";
     const NoteCase cases[] = {
         {"3,5+1", {"1: '3,5' read as 3; ',5' ignored"}},
-        {"1+hello", {"3: 'he' is not a number: read as 0", "5: 'llo' is not a function here; the bracket's value, 0, stands"}},
+        {"1+hello",
+         {"3: 'he' is not a number: read as 0", "5: 'llo' is not a function here; the bracket's value, 0, stands"}},
         {"1.5e3", {"4: " + e}},
         {"2*1e-5", {"4: " + e}},
         {"2e+1", {"2: " + e}},
@@ -49,8 +51,18 @@ TEST(Notes, EnglishTable) {
         {"2(3)+(4;1)", {"7: '4;1' read as 4; ';1' ignored"}},  // after an inserted "*"
         {"result", {"4: 'ult' is not a number: read as 0"}},
         // What a person means: no note.
-        {"", {}}, {"2 + 3", {}}, {"-5", {}}, {"2pi", {}}, {"res*2", {}}, {"1E-5", {}}, {"_(2)^2", {}},
-        {"(1)(2)", {}}, {"1E-310", {}}, {"2e", {}}, {"1ex", {}}, {"3 +1", {}},
+        {"", {}},
+        {"2 + 3", {}},
+        {"-5", {}},
+        {"2pi", {}},
+        {"res*2", {}},
+        {"1E-5", {}},
+        {"_(2)^2", {}},
+        {"(1)(2)", {}},
+        {"1E-310", {}},
+        {"2e", {}},
+        {"1ex", {}},
+        {"3 +1", {}},
     };
     for (const NoteCase& c : cases) EXPECT_EQ(notesOf(c.line), c.notes) << '"' << c.line << '"';
 }
@@ -62,7 +74,8 @@ TEST(Notes, ColumnsPastManyInsertions) {
     for (int k = 0; k < 30; ++k) groups += "(1)";
     std::string markers;  // forty markers before groups: "1*" after each
     for (int k = 0; k < 40; ++k) markers += "_(";
-    const std::string e = "lower-case 'e' is the constant e (2.71828), so this is a product; an exponent is written with 'E'";
+    const std::string e =
+        "lower-case 'e' is the constant e (2.71828), so this is a product; an exponent is written with 'E'";
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {groups + "+1.5e3", {"95: " + e}},
         {groups + "+(4;1)", {"93: '4;1' read as 4; ';1' ignored"}},

@@ -9,11 +9,48 @@
 namespace {
 
 TEST(OnePass, ReadsTheUsualNotation) {
-    for (const char* text : {"", "1", "12.5+7*3-4/2", "(1+2)*3", "((2))", "1/0", "0/0", "2(3)", "2^2", "_1", "pi",
-                             "res", "1E5", "1E-5", "[1]", "{2}x3", "2 + 1", "--1", "+1", "1+", "2(1+2)^2-res/4",
-                             "sin(30)*2pi+rad(3)^_2", "((1.25E3-17)*3.5+[8/3]^2)/(2pi-e)+res*_4", "2^-3",
-                             "_(2)", "_res", "2e2e", "pie", "rese", "(1)(2)", "res(2)", "e(2)", "2_3", "()",
-                             "_pi", "_e", "2^-pi", "2^-e", "_pi2", "1E-5 ", " 2 * 3", "(3 )"}) {
+    for (const char* text : {"",
+                             "1",
+                             "12.5+7*3-4/2",
+                             "(1+2)*3",
+                             "((2))",
+                             "1/0",
+                             "0/0",
+                             "2(3)",
+                             "2^2",
+                             "_1",
+                             "pi",
+                             "res",
+                             "1E5",
+                             "1E-5",
+                             "[1]",
+                             "{2}x3",
+                             "2 + 1",
+                             "--1",
+                             "+1",
+                             "1+",
+                             "2(1+2)^2-res/4",
+                             "sin(30)*2pi+rad(3)^_2",
+                             "((1.25E3-17)*3.5+[8/3]^2)/(2pi-e)+res*_4",
+                             "2^-3",
+                             "_(2)",
+                             "_res",
+                             "2e2e",
+                             "pie",
+                             "rese",
+                             "(1)(2)",
+                             "res(2)",
+                             "e(2)",
+                             "2_3",
+                             "()",
+                             "_pi",
+                             "_e",
+                             "2^-pi",
+                             "2^-e",
+                             "_pi2",
+                             "1E-5 ",
+                             " 2 * 3",
+                             "(3 )"}) {
         EXPECT_TRUE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
@@ -21,10 +58,10 @@ TEST(OnePass, ReadsTheUsualNotation) {
 // Each of these reads differently under the finer rules of normalising and
 // walking, or is not the usual notation at all: left to the general way.
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
-    for (const char* text : {"1.", ".5", "(1", "1)", "1E+5", "1E_5", "2B-3", "pie(2)", "pie2", "rese(2)", "e(tan(1))",
-                             "res((2))", "res 2", "2 (3)", "(2) +1", " pi", "2^--3", "_sin(30)", "__2", "_",
-                             "esin(1)", "abs(1)", "exp(1)", "sin 1", "5=3", "2,5", "lb(2)b(8)", "2X3", "1\t+2",
-                             "2^ -3"}) {
+    for (const char* text :
+         {"1.",        ".5",       "(1",     "1)",    "1E+5",   "1E_5", "2B-3",      "pie(2)",   "pie2",  "rese(2)",
+          "e(tan(1))", "res((2))", "res 2",  "2 (3)", "(2) +1", " pi",  "2^--3",     "_sin(30)", "__2",   "_",
+          "esin(1)",   "abs(1)",   "exp(1)", "sin 1", "5=3",    "2,5",  "lb(2)b(8)", "2X3",      "1\t+2", "2^ -3"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }

@@ -74,8 +74,7 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-Finished runPiped(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& input) {
+Finished runPiped(const std::string& program, const std::vector<std::string>& args, const std::string& input) {
     return runWithFaults(program, args, input, Faults{});
 }
 
@@ -86,8 +85,8 @@ bool collectUntil(int fd, std::string& to, const std::string& text) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool open = true;
     while (open && to.find(text) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd p{fd, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
         appendFrom(fd, to, open);
@@ -122,15 +121,14 @@ void dropPermissionOverride() {
     }
     ::setpgid(job, job);
     int raw = 0;
-    while (::waitpid(job, &raw, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(job, &raw, 0) < 0 && errno == EINTR) {}
     ::_exit(statusOf(raw));
 }
 
 }  // namespace
 
-Finished runWithFaults(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& input, const Faults& faults) {
+Finished runWithFaults(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                       const Faults& faults) {
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
     const std::vector<std::string> command = commandOf(program, args);
@@ -172,7 +170,8 @@ Finished runWithFaults(const std::string& program, const std::vector<std::string
         }
         if (inFd >= 0 && fds[2].revents) {
             // No more than POLLOUT promises room for, so that the write never blocks.
-            const ssize_t n = ::write(inFd, input.data() + written, std::min<std::size_t>(input.size() - written, PIPE_BUF));
+            const ssize_t n =
+                ::write(inFd, input.data() + written, std::min<std::size_t>(input.size() - written, PIPE_BUF));
             if (n > 0) written += static_cast<std::size_t>(n);
             if (n < 0 || written == input.size()) ::close(inFd), inFd = -1;
         }
@@ -218,8 +217,8 @@ Finished runWithVanishingTerminalInput(const std::string& program, const std::ve
     return result;
 }
 
-PtySession::PtySession(const std::string& program, const char* term, bool ownJob,
-                       const std::vector<std::string>& args, bool bound) {
+PtySession::PtySession(const std::string& program, const char* term, bool ownJob, const std::vector<std::string>& args,
+                       bool bound) {
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
@@ -286,8 +285,8 @@ bool PtySession::waitFor(const std::string& text, std::chrono::milliseconds time
             consumed_ = at + text.size();
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !readSome(left)) return false;
     }
 }
@@ -318,8 +317,7 @@ bool PtySession::canonicalEcho() const {
 }
 
 int PtySession::waitExit() {
-    while (master_ >= 0 && readSome(std::chrono::seconds(10))) {
-    }
+    while (master_ >= 0 && readSome(std::chrono::seconds(10))) {}
     int raw = 0;
     ::waitpid(pid_, &raw, 0);
     pid_ = -1;

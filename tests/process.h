@@ -17,8 +17,7 @@ struct Finished {
 };
 
 // Runs `program` with `args`, feeding `input` to its standard input.
-Finished runPiped(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& input);
+Finished runPiped(const std::string& program, const std::vector<std::string>& args, const std::string& input);
 
 // A new folder under /tmp, removed with all it holds when this goes.
 class TempFolder {
@@ -37,11 +36,11 @@ private:
 struct Faults {
     enum class In { pipe, directory, closed } in = In::pipe;
     enum class Out { pipe, full, closed } out = Out::pipe;
-    bool ignoreSigpipe = false;    // the program starts with SIGPIPE ignored
-    std::size_t readerKeeps = 0;   // > 0: the reader goes away after this many bytes
+    bool ignoreSigpipe = false;   // the program starts with SIGPIPE ignored
+    std::size_t readerKeeps = 0;  // > 0: the reader goes away after this many bytes
 };
-Finished runWithFaults(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& input, const Faults& faults);
+Finished runWithFaults(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                       const Faults& faults);
 
 // Standard input from a pseudo-terminal's master side: each step waits for
 // its text on standard output (a pipe), then writes its input; after the last
@@ -72,13 +71,13 @@ public:
     // Waits until the program's line editor has the terminal (no line mode), so
     // that keys typed next reach the editor and not the terminal's line discipline.
     bool waitForLineEditor(std::chrono::milliseconds timeout = std::chrono::seconds(20));
-    int waitExit();  // reads what is left, returns the status as runPiped does
+    int waitExit();                                        // reads what is left, returns the status as runPiped does
     const std::string& output() const { return output_; }  // everything read so far
-    bool canonicalEcho() const;  // the terminal in its ordinary line mode, with echo
+    bool canonicalEcho() const;                            // the terminal in its ordinary line mode, with echo
     bool waitStopped(std::chrono::milliseconds timeout = std::chrono::seconds(10));  // the foreground job
-    void continueJob();          // SIGCONT to the foreground job, as the shell's fg does
+    void continueJob();  // SIGCONT to the foreground job, as the shell's fg does
     void resize(unsigned short rows, unsigned short columns);
-    void hangUp();               // the terminal goes away: its master side closes
+    void hangUp();  // the terminal goes away: its master side closes
 
 private:
     bool readSome(std::chrono::milliseconds timeout);

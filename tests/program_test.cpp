@@ -26,15 +26,14 @@ const std::string kPromptPt = "Introduza dados aritmeticos:\n";
 const std::string kPausePt = "Pressione a tecla \"Enter\" para continuar...\n";
 
 // The piped transcript of one line: prompt, result, pause.
-std::string turn(const std::string& shown, const std::string& prompt = kPrompt,
-                 const std::string& pause = kPause) {
+std::string turn(const std::string& shown, const std::string& prompt = kPrompt, const std::string& pause = kPause) {
     return prompt + shown + "\n\n" + pause;
 }
 
 TEST(ConsolePiped, TranscriptCarriesResAndIgnoresPauseLines) {
     const auto run = runPiped(kEnglish, {}, "res\n99\n2+3\n\nres*2\n\n1000000\n\n100000\n\n0.5\n\n14\n\n");
-    EXPECT_EQ(run.out, turn("=0") + turn("=5") + turn("=10") + turn("=1E+06") + turn("=100000") +
-                           turn("=0.5") + turn("=14") + kPrompt);
+    EXPECT_EQ(run.out, turn("=0") + turn("=5") + turn("=10") + turn("=1E+06") + turn("=100000") + turn("=0.5") +
+                           turn("=14") + kPrompt);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
 }
@@ -70,13 +69,12 @@ TEST(ConsolePiped, LongLinesAreRefusedWholeAndKeepRes) {
     const std::string longest(1999, '1');
     const std::string tooLong = "2+" + std::string(1998, '0');  // 2000 characters
     const std::string longPause(100000, '5');
-    const auto run =
-        runPiped(kEnglish, {}, "7\n" + longPause + "\n" + tooLong + "\n\nres\n\n" + longest + "\r\n");
+    const auto run = runPiped(kEnglish, {}, "7\n" + longPause + "\n" + tooLong + "\n\nres\n\n" + longest + "\r\n");
     const std::string refusal = "Line too long: a line may hold at most 1999 characters.\n\n";
     EXPECT_EQ(run.out, turn("=7") + kPrompt + refusal + kPause + turn("=7") + turn("=INF"));
     const auto pt = runPiped(kPortuguese, {}, tooLong + "\n");
-    EXPECT_EQ(pt.out, kPromptPt + "Linha demasiado longa: uma linha pode ter no maximo 1999 caracteres.\n\n" +
-                          kPausePt);
+    EXPECT_EQ(pt.out,
+              kPromptPt + "Linha demasiado longa: uma linha pode ter no maximo 1999 caracteres.\n\n" + kPausePt);
 }
 
 TEST(Batch, PrintsRoundTripResultsAndCarriesRes) {
@@ -158,7 +156,7 @@ TEST(ConsoleTerminal, ArrowKeysEditAndUpBringsBackTheLastExpression) {
     ASSERT_TRUE(ready(session, "continue...\r\n"));
     session.type("77\r");  // pause lines stay out of the history
     ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
-    session.type("\x1b[A\x1b[H1\r");  // up arrow, Home, a digit in front
+    session.type("\x1b[A\x1b[H1\r");          // up arrow, Home, a digit in front
     ASSERT_TRUE(session.waitFor("=48\r\n"));  // 12*4
     ASSERT_TRUE(ready(session, "continue...\r\n"));
     session.type("\r");
@@ -232,7 +230,7 @@ TEST(ConsoleTerminal, StopAndContinue) {
     ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
     session.type("12");
     ASSERT_TRUE(session.waitFor("12"));  // echoed by the editor, or by the terminal
-    session.type("\x1a");  // Ctrl-Z
+    session.type("\x1a");                // Ctrl-Z
     ASSERT_TRUE(session.waitStopped());
     ASSERT_TRUE(session.waitFor("\x1b[0m\x1b[23;0t"));
     EXPECT_TRUE(session.canonicalEcho());
@@ -259,7 +257,7 @@ TEST(Console, HelpVersionAndBadArguments) {
     const auto help = runPiped(kEnglish, {"--help"}, "1\n");
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: tolvanex [OPTION]...\n")) << help.out;
-    EXPECT_TRUE(runPiped(kPortuguese, {"--help"}, "").out.starts_with("Utilizacao: tolvanex-pt")) ;
+    EXPECT_TRUE(runPiped(kPortuguese, {"--help"}, "").out.starts_with("Utilizacao: tolvanex-pt"));
     struct Bad {
         std::string program;
         std::vector<std::string> args;
@@ -270,8 +268,7 @@ TEST(Console, HelpVersionAndBadArguments) {
         {kEnglish, {"-x"}, "tolvanex: unrecognized option '-x'; try 'tolvanex --help'\n"},
         {kEnglish, {"2+3"}, "tolvanex: unexpected argument '2+3'; try 'tolvanex --help'\n"},
         {kPortuguese, {"--nada"}, "tolvanex-pt: opcao desconhecida '--nada'; experimente 'tolvanex-pt --help'\n"},
-        {kBatch, {"--frobnicate"},
-         "tolvanex-batch: unrecognized option '--frobnicate'; try 'tolvanex-batch --help'\n"},
+        {kBatch, {"--frobnicate"}, "tolvanex-batch: unrecognized option '--frobnicate'; try 'tolvanex-batch --help'\n"},
         {kBatch, {"-tz"}, "tolvanex-batch: unrecognized option '-z'; try 'tolvanex-batch --help'\n"},
     };
     for (const Bad& c : cases) {
@@ -377,8 +374,11 @@ TEST_F(BatchFiles, FilesStandardInputAndExpressionsInOrder) {
         {{"-e", "5", "-"}, "res*2\n", "5\n10\n", "", 0},
         {{a, missing, b}, "", "2\n6\n7\n4\n", "tolvanex-batch: " + missing + ": No such file or directory\n", 1},
         {{a, "/", b}, "", "2\n6\n7\n4\n", "tolvanex-batch: /: Is a directory\n", 1},
-        {{"-e", std::string(2000, '1'), "-e", "3"}, "", "3\n",
-         "tolvanex-batch: -e:1: line too long (at most 1999 characters)\n", 1},
+        {{"-e", std::string(2000, '1'), "-e", "3"},
+         "",
+         "3\n",
+         "tolvanex-batch: -e:1: line too long (at most 1999 characters)\n",
+         1},
         {{a, "--", "-e"}, "", "2\n6\n", "tolvanex-batch: -e: No such file or directory\n", 1},  // after --, a file
     };
     for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 namespace tvxtest {
 
 std::string randomNest(std::mt19937& rng, int depth) {
-    static const char* const tokens[] = {"1", "2.5", "pi", "e", "res", "_", "+", "-", "*", "/", "^", "x", "1E-2",
-                                         "sin", "rad", "lb", "b", "g", " ", "3", "+1", "*2", "s", "es", "i"};
+    static const char* const tokens[] = {"1",   "2.5", "pi", "e", "res", "_", "+", "-",  "*",  "/", "^",  "x", "1E-2",
+                                         "sin", "rad", "lb", "b", "g",   " ", "3", "+1", "*2", "s", "es", "i"};
     static const char* const opens[] = {"(", "[", "{", "_(", "sin(", "2(", "pie(", "e("};
     static const char* const closes[] = {")", "]", "}", ")e", ")2", ")(1)", ")res", ")pi"};
     std::uniform_int_distribution<int> pick(0, 99);
@@ -20,8 +20,25 @@ std::string randomNest(std::mt19937& rng, int depth) {
 }
 
 std::string usualLine(std::mt19937& rng) {
-    static const char* const operands[] = {"2", "0", "12.5", "3.25", "1E3", "1E-2", "7E-320", "9E400", "pi", "e",
-                                           "res", "_2", "_0", "_pi", "_e", "_res", "0.1", "16777217", "1234567890123456789"};
+    static const char* const operands[] = {"2",
+                                           "0",
+                                           "12.5",
+                                           "3.25",
+                                           "1E3",
+                                           "1E-2",
+                                           "7E-320",
+                                           "9E400",
+                                           "pi",
+                                           "e",
+                                           "res",
+                                           "_2",
+                                           "_0",
+                                           "_pi",
+                                           "_e",
+                                           "_res",
+                                           "0.1",
+                                           "16777217",
+                                           "1234567890123456789"};
     static const char* const operators[] = {"+", "-", "*", "/", "^", "x", "^-", "*-", "--"};
     static const char* const opens[] = {"(", "[", "{", "_(", "sin(", "rad(", "deg(", "sqrt(", "ln(", "atan("};
     static const char* const closes[] = {")", "]", "}"};

@@ -101,8 +101,8 @@ TEST(ReduceOps, AbsorbedEntriesAddZero) {
         bool signBit;
     };
     const Case cases[] = {
-        {{negZero}, "", true},          {{negZero, 1}, "*", false},    {{negZero, 1}, "/", false},
-        {{negZero, 1}, "^", false},     {{negZero, 0}, "-", true},     {{negZero, 1, 0}, "-*", false},
+        {{negZero}, "", true},          {{negZero, 1}, "*", false},     {{negZero, 1}, "/", false},
+        {{negZero, 1}, "^", false},     {{negZero, 0}, "-", true},      {{negZero, 1, 0}, "-*", false},
         {{1, 1, negZero}, "-^", false}, {{negZero, 5, 3}, "=*", false}, {{negZero, 5}, "=", true},
     };
     for (const Case& c : cases) {

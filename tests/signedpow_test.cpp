@@ -24,8 +24,8 @@ TEST(SignedPow, RoundsToSingleAndKeepsOwnSign) {
     const double inf = std::numeric_limits<double>::infinity();
     const PowCase cases[] = {
         {2, 3, whole, 8},
-        {-2, 2, own, -4},  // own sign: the magnitude is raised, the minus put back
-        {-2, 2, whole, 4},   // a group's value is raised as a whole
+        {-2, 2, own, -4},   // own sign: the magnitude is raised, the minus put back
+        {-2, 2, whole, 4},  // a group's value is raised as a whole
         {-2, 3, own, -8},
         {-2, 3, whole, -8},
         {2, -1, whole, 0.5},
@@ -61,9 +61,10 @@ TEST(SignedPow, NegatedZeroResultIsNegativeZero) {
 // must give what the call gives, bit for bit.
 TEST(SignedPow, SquaresAsPowGivesThem) {
     const float inf = std::numeric_limits<float>::infinity();
-    std::vector<float> bases = {0.0f, -0.0f, 1.0f, 3.0f, -3.0f, 0.1f, 1.5f, 16777215.0f, 1.8446744e19f,
-                                3.4028235e38f, 1.1754944e-38f, 1.4e-45f, 2.5e-23f, inf, -inf,
-                                std::numeric_limits<float>::quiet_NaN()};
+    std::vector<float> bases = {0.0f,          -0.0f,         1.0f,           3.0f,
+                                -3.0f,         0.1f,          1.5f,           16777215.0f,
+                                1.8446744e19f, 3.4028235e38f, 1.1754944e-38f, 1.4e-45f,
+                                2.5e-23f,      inf,           -inf,           std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 rng(3);
     for (int n = 0; n < 20000; ++n) bases.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(rng())));
     const float two = 2.0f;

@@ -37,7 +37,8 @@ std::string checkLine(std::string_view line, double& prev) {
     std::string noted(line);
     check.length = noted.find('\0') == std::string::npos ? noted.size() : noted.find('\0');
     const double notedResult = tvx::evalArith(&noted, prev, &check);
-    if (!sameBits(result, notedResult) || noted != arith) return "notes changed the result of \"" + std::string(line) + '"';
+    if (!sameBits(result, notedResult) || noted != arith)
+        return "notes changed the result of \"" + std::string(line) + '"';
     if (check.outside) return "a note outside the line \"" + std::string(line) + '"';
     std::string normalised(line);
     tvx::normArith(&normalised);

@@ -115,8 +115,7 @@ double strtodDecimal(const std::string& s) {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const bool startsDecimal =
-        i < s.size() && (digit(s[i]) || (s[i] == '.' && i + 1 < s.size() && digit(s[i + 1])));
+    const bool startsDecimal = i < s.size() && (digit(s[i]) || (s[i] == '.' && i + 1 < s.size() && digit(s[i + 1])));
     if (!startsDecimal) return 0.0;
     if (s[i] == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
         return std::strtod(s.substr(0, i + 1).c_str(), nullptr);  // just the "0"
@@ -170,11 +169,8 @@ bool passHolds(int pass, const Copy& t, long i) {
         case 4:
             return (digit(t(i + 1)) || t(i + 1) == 'p' || t(i + 1) == 'e') &&
                    ((t(i) == 'i' && t(i + 1) != 'e') || (t(i) == 'e' && t(i - 1) != 'i'));
-        case 5:
-            return t(i) == '_' && (t(i + 1) == '(' || (t(i + 1) == 'r' && t(i + 2) == 'e' && t(i + 3) == 's'));
-        case 6:
-            return t(i - 2) == 'r' && t(i - 1) == 'e' && t(i) == 's' && t(i + 2) != '(' &&
-                   !in(t(i + 1), "+-*/^)b");
+        case 5: return t(i) == '_' && (t(i + 1) == '(' || (t(i + 1) == 'r' && t(i + 2) == 'e' && t(i + 3) == 's'));
+        case 6: return t(i - 2) == 'r' && t(i - 1) == 'e' && t(i) == 's' && t(i + 2) != '(' && !in(t(i + 1), "+-*/^)b");
         case 7:
             return (t(i) == 'e' || (t(i - 1) == 'p' && t(i) == 'i')) &&
                    ((t(i + 1) == 'p' && t(i + 2) == 'i') || t(i + 1) == 'e');
