@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/lineinput.h"
+#include "console/lineeditor.h"
 #include "console/linereader.h"
 #include "console/notes.h"
 #include "console/output.h"
@@ -109,7 +109,7 @@ private:
     NoteCollector notes_;
     Output out_;
     Terminal terminal_;
-    LineInput input_;
+    LineEditor input_;
     std::string line_;  // the line typed, then as the evaluator rewrote it
     double prev_ = 0.0;
     int readError_ = 0;

@@ -11,15 +11,15 @@
 
 namespace tvx {
 
-class LineInput {
+class LineEditor {
 public:
     // Edits lines only when `edit` is set and the program was built with
     // libedit; the history is then kept in the history file as well.
     // `program` names the warnings.
-    LineInput(std::FILE* in, std::FILE* out, bool edit, const char* program);
-    ~LineInput();
-    LineInput(const LineInput&) = delete;
-    LineInput& operator=(const LineInput&) = delete;
+    LineEditor(std::FILE* in, std::FILE* out, bool edit, const char* program);
+    ~LineEditor();
+    LineEditor(const LineEditor&) = delete;
+    LineEditor& operator=(const LineEditor&) = delete;
 
     ReadStatus expression(std::string& line);  // kept in the session's history
     ReadStatus pauseLine();                    // read and dropped, never in the history

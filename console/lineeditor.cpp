@@ -1,5 +1,5 @@
 // Lines from the line editor at a terminal, or read plainly.
-#include "console/lineinput.h"
+#include "console/lineeditor.h"
 
 #ifdef TVX_HAVE_LIBEDIT
 #include <histedit.h>
@@ -49,7 +49,7 @@ extern "C" int readKey(EditLine* el, wchar_t* key) {
 
 }  // namespace
 
-struct LineInput::Editor {
+struct LineEditor::Editor {
     EditLine* el = nullptr;
     History* history = nullptr;
     int inFd;
@@ -105,36 +105,36 @@ struct LineInput::Editor {
     }
 };
 
-LineInput::LineInput(std::FILE* in, std::FILE* out, bool edit, const char* program) : in_(in) {
+LineEditor::LineEditor(std::FILE* in, std::FILE* out, bool edit, const char* program) : in_(in) {
     if (!edit) return;
     editor_ = std::make_unique<Editor>(in, out, program);
     if (!editor_->ready()) editor_.reset();
 }
 
-ReadStatus LineInput::read(std::string& line, std::size_t limit, bool remember) {
+ReadStatus LineEditor::read(std::string& line, std::size_t limit, bool remember) {
     if (editor_) return editor_->read(line, limit, remember);
     return readLine(in_, line, limit);
 }
 
-std::string LineInput::takeWarning() { return editor_ ? editor_->file.takeWarning() : std::string(); }
+std::string LineEditor::takeWarning() { return editor_ ? editor_->file.takeWarning() : std::string(); }
 
 #else
 
-struct LineInput::Editor {};
+struct LineEditor::Editor {};
 
-LineInput::LineInput(std::FILE* in, std::FILE*, bool, const char*) : in_(in) {}
+LineEditor::LineEditor(std::FILE* in, std::FILE*, bool, const char*) : in_(in) {}
 
-std::string LineInput::takeWarning() { return {}; }
+std::string LineEditor::takeWarning() { return {}; }
 
-ReadStatus LineInput::read(std::string& line, std::size_t limit, bool) { return readLine(in_, line, limit); }
+ReadStatus LineEditor::read(std::string& line, std::size_t limit, bool) { return readLine(in_, line, limit); }
 
 #endif
 
-LineInput::~LineInput() = default;
+LineEditor::~LineEditor() = default;
 
-ReadStatus LineInput::expression(std::string& line) { return read(line, kMaxLine, true); }
+ReadStatus LineEditor::expression(std::string& line) { return read(line, kMaxLine, true); }
 
-ReadStatus LineInput::pauseLine() {
+ReadStatus LineEditor::pauseLine() {
     std::string ignored;
     return read(ignored, 0, false);
 }
