@@ -3,36 +3,41 @@
 namespace tvx {
 
 const Language kPortuguese = {
-    "tolvanex-pt",
-    "Introduza dados aritmeticos:\n",
-    "Pressione a tecla \"Enter\" para continuar...\n",
-    "=%G\n\n",
-    "Linha demasiado longa: uma linha pode ter no maximo %zu caracteres.\n\n",
-    "Utilizacao: tolvanex-pt [OPCAO]...\n"
-    "Calculadora de consola. Escreva uma expressao por linha: mostra \"=\" e o\n"
-    "resultado, espera pela tecla Enter, limpa o ecra e pergunta de novo; \"res\"\n"
-    "e o resultado anterior. Termine com Ctrl-D ou Ctrl-C.\n"
-    "\n"
-    "  -w, --warn     depois de um resultado, notas sobre a leitura da linha onde\n"
-    "                 talvez nao fosse a pretendida\n"
-    "      --help     mostra esta ajuda e sai\n"
-    "      --version  mostra a versao e sai\n",
-    "%s: opcao desconhecida '%s'; experimente '%s --help'\n",
-    "%s: opcao ambigua '%s'; experimente '%s --help'\n",
-    "%s: a opcao '%s' precisa de um argumento; experimente '%s --help'\n",
-    "%s: argumento inesperado '%s'; experimente '%s --help'\n",
-    {
-        "'%s' lido como %G; '%s' ignorado",
-        "'%s' nao e um numero: lido como 0",
-        "o 'e' minusculo e a constante e (2.71828), por isso isto e um produto; um expoente escreve-se com 'E'",
-        "'%s' nao e uma funcao aqui; fica o valor do parentese, %G",
-        "este '(' nao tem par, por isso o resultado e NAN",
-        "este ')' nao tem par: os parenteses da linha nunca se resolvem, por isso o resultado e NAN",
-        "o nome '%s' nunca chega ao seu parentese (um 'b' nao tem par), por isso o resultado e NAN",
-        "'%s' e grande demais para um numero: lido como %G",
-        "'%s' e pequeno demais para um numero: lido como 0",
-    },
-    "Coluna %zu: %s\n",
+    .program = "tolvanex-pt",
+    .prompt = "Introduza dados aritmeticos:\n",
+    .pause = "Pressione a tecla \"Enter\" para continuar...\n",
+    .result = "=%G\n\n",
+    .lineTooLong = "Linha demasiado longa: uma linha pode ter no maximo %zu caracteres.\n\n",
+    .usage =
+        "Utilizacao: tolvanex-pt [OPCAO]...\n"
+        "Calculadora de consola. Escreva uma expressao por linha: mostra \"=\" e o\n"
+        "resultado, espera pela tecla Enter, limpa o ecra e pergunta de novo; \"res\"\n"
+        "e o resultado anterior. Termine com Ctrl-D ou Ctrl-C.\n"
+        "\n"
+        "  -w, --warn     depois de um resultado, notas sobre a leitura da linha onde\n"
+        "                 talvez nao fosse a pretendida\n"
+        "      --help     mostra esta ajuda e sai\n"
+        "      --version  mostra a versao e sai\n",
+    .unknownOption = "%s: opcao desconhecida '%s'; experimente '%s --help'\n",
+    .ambiguousOption = "%s: opcao ambigua '%s'; experimente '%s --help'\n",
+    .missingArgument = "%s: a opcao '%s' precisa de um argumento; experimente '%s --help'\n",
+    .unexpectedArgument = "%s: argumento inesperado '%s'; experimente '%s --help'\n",
+    .notes =
+        {
+            .partlyRead = "'%s' lido como %G; '%s' ignorado",
+            .notANumber = "'%s' nao e um numero: lido como 0",
+            .constantE =
+                "o 'e' minusculo e a constante e (2.71828), por isso isto e um produto; um expoente escreve-se com 'E'",
+            .namePassedOver = "'%s' nao e uma funcao aqui; fica o valor do parentese, %G",
+            .noPartner = "este '(' nao tem par, por isso o resultado e NAN",
+            .neverResolved =
+                "este ')' nao tem par: os parenteses da linha nunca se resolvem, por isso o resultado e NAN",
+            .nameNeverEnds =
+                "o nome '%s' nunca chega ao seu parentese (um 'b' nao tem par), por isso o resultado e NAN",
+            .tooLarge = "'%s' e grande demais para um numero: lido como %G",
+            .tooSmall = "'%s' e pequeno demais para um numero: lido como 0",
+        },
+    .noteLine = "Coluna %zu: %s\n",
 };
 
 }  // namespace tvx
