@@ -18,6 +18,7 @@
 #include "console/notes.h"
 #include "console/options.h"
 #include "console/output.h"
+#include "console/printable.h"
 #include "evaluator/evaluator.h"
 #include "strings/language.h"
 
@@ -160,12 +161,12 @@ private:
     }
 
     static std::string place(const char* name, std::size_t number) {
-        return name == nullptr ? std::to_string(number) : std::string(name) + ':' + std::to_string(number);
+        return name == nullptr ? std::to_string(number) : tvx::printable(name) + ':' + std::to_string(number);
     }
 
     void fileFailed(const char* name, int error) {
         handOver();
-        tvx::reportError(kProgram, name, error);
+        tvx::reportError(kProgram, tvx::printable(name).c_str(), error);
         failed_ = true;
     }
 

@@ -98,10 +98,16 @@ private:
 
     template <typename... Values>
     bool print(const char* format, Values... values) {
-        char buffer[4200];  // a note quotes at most a line
+        // A note quotes at most a line twice, each byte escaped in at most four.
+        char buffer[256];
         const int length = std::snprintf(buffer, sizeof buffer, format, values...);
         if (length < 0) return false;
-        return show(std::string_view(buffer, std::min(static_cast<std::size_t>(length), sizeof buffer - 1)));
+        if (static_cast<std::size_t>(length) < sizeof buffer)
+            return show(std::string_view(buffer, static_cast<std::size_t>(length)));
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        std::snprintf(text.data(), text.size(), format, values...);
+        text.pop_back();
+        return show(text);
     }
 
     const Language& text_;

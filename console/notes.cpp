@@ -1,5 +1,7 @@
 #include "console/notes.h"
 
+#include "console/printable.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -31,10 +33,13 @@ std::string format(const char* fmt, Args... args) {
 }  // namespace
 
 std::string describe(const Note& n, const NoteTexts& t) {
-    const char* text = n.text.c_str();
+    // What the line holds is quoted escaped: it reaches a terminal.
+    const std::string quoted = printable(n.text);
+    const char* text = quoted.c_str();
     switch (n.kind) {
         case NoteKind::partlyRead: {
-            const std::string ignored = n.text.substr(std::min(n.readLength, n.text.size()));
+            const std::string ignored =
+                printable(std::string_view(n.text).substr(std::min(n.readLength, n.text.size())));
             return format(t.partlyRead, text, n.value, ignored.c_str());
         }
         case NoteKind::notANumber: return format(t.notANumber, text);

@@ -411,6 +411,28 @@ TEST_F(BatchFiles, WarningsNameLineAndColumn) {
     EXPECT_EQ(e.err, "-e:1:1: this '(' has no partner, so the result is NAN\n");
 }
 
+// Notes and messages show the line's control bytes escaped; results and -t
+// rows, which are data, keep them byte for byte.
+TEST_F(BatchFiles, NotesShowNoRawControlBytes) {
+    const auto batch = runPiped(kBatch, {"-tw"}, "5\033c\n");
+    EXPECT_EQ(batch.out, "5\t5\033c+(0)\n");
+    EXPECT_EQ(batch.err, "1:1: '5\\x1bc' read as 5; '\\x1bc' ignored\n");
+    const std::string name = path("a\033]0;x\a.txt");
+    write("a\033]0;x\a.txt",
+          "1\t2\n\x9b"
+          "5\n");
+    const auto file = runPiped(kBatch, {"-w", name, path("none\r")}, "");
+    const std::string shown = path("a\\x1b]0;x\\x07.txt");
+    EXPECT_EQ(file.err, shown + ":1:1: '1\\t2' read as 1; '\\t2' ignored\n" + shown +
+                            ":2:1: '\\x9b5' is not a number: read as 0\n"
+                            "tolvanex-batch: " +
+                            path("none\\r") + ": No such file or directory\n");
+    const auto en = runPiped(kEnglish, {"-w"}, "2\r3\n\n");
+    EXPECT_EQ(en.out, kPrompt + "=2\n\nColumn 1: '2\\r3' read as 2; '\\r3' ignored\n" + kPause + kPrompt);
+    const auto pt = runPiped(kPortuguese, {"-w"}, "\033c\n\n");
+    EXPECT_EQ(pt.out, kPromptPt + "=0\n\nColuna 1: '\\x1bc' nao e um numero: lido como 0\n" + kPausePt + kPromptPt);
+}
+
 TEST(ConsolePiped, WarnPrintsNotesBeforeThePause) {
     const auto en = runPiped(kEnglish, {"--warn"}, "3,5+1\n\n2+2\n\n");
     EXPECT_EQ(en.out, kPrompt + "=4\n\nColumn 1: '3,5' read as 3; ',5' ignored\n" + kPause + turn("=4") + kPrompt);
