@@ -2,10 +2,11 @@
 // negative marker and the keywords on top.
 #include "evaluator/operand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -56,24 +57,58 @@ std::optional<double> shortDecimal(std::string_view s) {
     return shortDecimalValue(m, fraction);
 }
 
+// Where std::from_chars finds a number beyond the double range it reports
+// that alone: the number is then above the largest double, INF, or below half
+// the smallest, 0. Its order of magnitude, the power of ten of its first
+// non-zero digit, tells which: 308 or more for the one (the largest double is
+// 1.8E308), below -300 for the other. `number` has no blank and no sign.
+double beyondRange(std::string_view number) {
+    constexpr long long kFar = 1'000'000'000;  // beyond either limit; keeps the sums in range
+    long long order = -1;                      // of the first non-zero digit, before the exponent
+    bool found = false;
+    std::size_t i = 0;
+    for (; i < number.size() && kDigits(number[i]); ++i) {
+        if (found) order = std::min(order + 1, kFar);
+        else if (number[i] != '0') found = true, order = 0;
+    }
+    if (i < number.size() && number[i] == '.') {
+        for (++i; !found && i < number.size() && kDigits(number[i]); ++i) {
+            if (number[i] != '0') found = true;
+            else order = std::max(order - 1, -kFar);
+        }
+        while (i < number.size() && kDigits(number[i])) ++i;
+    }
+    long long exponent = 0;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+        for (; i < number.size() && kDigits(number[i]); ++i)
+            exponent = std::min(exponent * 10 + (number[i] - '0'), kFar);
+        if (negative) exponent = -exponent;
+    }
+    return order + exponent >= std::numeric_limits<double>::max_exponent10 ? HUGE_VAL : 0.0;
+}
+
 }  // namespace
 
-// std::from_chars rounds as strtod does and needs no copy of the text; where
-// it reports the number out of range (overflow, or underflow to zero), strtod
-// itself decides.
+// std::from_chars rounds as strtod does in the "C" locale, needs no copy of
+// the text, and, unlike strtod, never follows the host's LC_NUMERIC: a program
+// that embeds the evaluator and sets a locale with a decimal comma reads the
+// same numbers.
 double toNumber(std::string_view s) {
     if (const std::optional<double> exact = shortDecimal(s)) return *exact;
     const std::size_t n = decimalPrefix(s);
     if (n == 0) return 0.0;
     std::size_t start = 0;
     while (kSpaces(s[start])) ++start;
-    if (s[start] != '+' && s[start] != '-') {
-        double value = 0.0;
-        const auto [end, error] = std::from_chars(s.data() + start, s.data() + n, value);
-        if (error == std::errc() && end == s.data() + n) return value;
-    }
-    const std::string number(s.substr(0, n));
-    return std::strtod(number.c_str(), nullptr);
+    const bool negative = s[start] == '-';
+    if (s[start] == '+' || s[start] == '-') ++start;
+    const std::string_view number = s.substr(start, n - start);
+    double value = 0.0;
+    const std::errc error = std::from_chars(number.data(), number.data() + number.size(), value).ec;
+    if (error == std::errc::result_out_of_range) value = beyondRange(number);
+    return negative ? -value : value;
 }
 
 namespace {

@@ -99,6 +99,55 @@ TEST(EvalFlat, ShortDecimalsAsStrtodReadsThem) {
     }
 }
 
+// Numbers beyond the double range, which std::from_chars reports without a
+// value: INF above the largest double, 0 below half the smallest, as strtod
+// reads them in the "C" locale (this test's locale).
+TEST(EvalFlat, NumbersBeyondRangeAsStrtodReadsThem) {
+    const std::string zeros(400, '0');
+    const std::string cases[] = {
+        "1.5E999",
+        "2.5E-400",
+        "1.8E308",  // the least order of magnitude that overflows
+        "1.7976931348623158E308",
+        "1.7976931348623159E308",
+        "2.4703282292062328E-324",
+        "2.4703282292062327E-324",
+        "1" + zeros + "E-100",           // overflow with a negative exponent
+        "0." + zeros + "1E50",           // underflow with a positive exponent
+        "000" + zeros + "1E-330",        // zeros before the first digit count for nothing
+        "1E99999999999999999999999999",  // exponents beyond any integer type
+        "1E-99999999999999999999999999",
+        "0." + zeros + zeros + "1E99999999999999999999",
+        "-1E999",
+        "+1E999",
+        "-1E-999",
+        " 1E999",
+        "1.E999",
+        ".1E-999",
+    };
+    for (const std::string& c : cases) {
+        const double expected = std::strtod(c.c_str(), nullptr);
+        const double value = tvx::toNumber(c);
+        EXPECT_EQ(value, expected) << c;
+        EXPECT_EQ(std::signbit(value), std::signbit(expected)) << c;
+    }
+}
+
+TEST(EvalFlat, NumbersNearTheRangeLimitsAsStrtodReadsThem) {
+    std::mt19937_64 rng(5);
+    for (int n = 0; n < 20000; ++n) {
+        std::string number;
+        const int digits = 1 + static_cast<int>(rng() % 25), point = static_cast<int>(rng() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) number += '.';
+            number += static_cast<char>('0' + rng() % 10);
+        }
+        const int exponent = rng() % 2 ? 290 + static_cast<int>(rng() % 30) : -340 + static_cast<int>(rng() % 30);
+        number += 'E' + std::to_string(exponent);
+        ASSERT_EQ(tvx::toNumber(number), std::strtod(number.c_str(), nullptr)) << number;
+    }
+}
+
 struct RewriteCase {
     const char* text;
     const char* rewritten;
