@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr const char* kProgram = "tolvanex-batch";
-
 constexpr const char* kUsage =
     "Usage: tolvanex-batch [OPTION]... [FILE]...\n"
     "Evaluate one Tolvanex expression per line of each FILE (standard input when\n"
@@ -73,12 +71,13 @@ struct Options {
     std::vector<std::string> files;
 };
 
-// The messages about the command line, in English.
+// The messages, in English.
 tvx::Language batchTexts() {
     tvx::Language text = tvx::kEnglish;
-    text.program = kProgram;
+    text.program = "tolvanex-batch";
     return text;
 }
+const tvx::Language kTexts = batchTexts();
 
 // Parses the arguments; returns an exit status when the program is to stop.
 int parseOptions(int argc, char** argv, Options& options) {
@@ -87,17 +86,16 @@ int parseOptions(int argc, char** argv, Options& options) {
         {"expression", required_argument, nullptr, 'e'}, {"warn", no_argument, nullptr, 'w'},
         {"flat", no_argument, nullptr, kFlat},           {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},     {nullptr, 0, nullptr, 0}};
-    const tvx::Language text = batchTexts();
-    for (int c; (c = tvx::nextOption(argc, argv, ":e:tw", longOptions, text)) != -1;) {
+    for (int c; (c = tvx::nextOption(argc, argv, ":e:tw", longOptions, kTexts)) != -1;) {
         switch (c) {
             case 'e': options.expressions.emplace_back(optarg); break;
             case 't': options.showText = true; break;
             case 'w': options.warn = true; break;
             case kFlat: options.flat = true; break;
-            case kHelp: std::fputs(kUsage, stdout); return tvx::closeStandardOutput(kProgram) ? 0 : 1;
+            case kHelp: std::fputs(kUsage, stdout); return tvx::closeStandardOutput(kTexts) ? 0 : 1;
             case kVersion:
                 std::puts("tolvanex-batch (Tolvanex) " TVX_VERSION);
-                return tvx::closeStandardOutput(kProgram) ? 0 : 1;
+                return tvx::closeStandardOutput(kTexts) ? 0 : 1;
             default: return 2;
         }
     }
@@ -122,7 +120,7 @@ public:
         }
         writeResults();
         out_.close();
-        if (out_.failed()) tvx::reportError(kProgram, "write error", out_.error());
+        if (out_.failed()) tvx::reportError(kTexts, kTexts.writeError, out_.error());
         return out_.failed() || failed_ ? 1 : 0;
     }
 
@@ -150,7 +148,7 @@ private:
             if (status == tvx::ReadStatus::error) {
                 const int error = errno != 0 ? errno : EIO;
                 handOver();
-                if (name == nullptr) tvx::reportError(kProgram, "read error", error);
+                if (name == nullptr) tvx::reportError(kTexts, kTexts.readError, error);
                 else fileFailed(name, error);
                 failed_ = true;
                 break;
@@ -166,7 +164,7 @@ private:
 
     void fileFailed(const char* name, int error) {
         handOver();
-        tvx::reportError(kProgram, tvx::printable(name).c_str(), error);
+        tvx::reportError(kTexts, tvx::printable(name).c_str(), error);
         failed_ = true;
     }
 

@@ -24,7 +24,7 @@ public:
           warn_(warn),
           out_(out),
           terminal_(in, out),
-          input_(in, out, terminal_.interactive(), language.program) {}
+          input_(in, out, terminal_.interactive(), language) {}
 
     int run() {
         terminal_.setUp();
@@ -33,11 +33,11 @@ public:
         terminal_.restore();
         out_.close();
         if (out_.failed()) {
-            reportError(text_.program, "write error", out_.error());
+            reportError(text_, text_.writeError, out_.error());
             return 1;
         }
         if (readError_ != 0) {
-            reportError(text_.program, "read error", readError_);
+            reportError(text_, text_.readError, readError_);
             return 1;
         }
         return 0;

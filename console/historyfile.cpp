@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <utility>
 
@@ -121,15 +120,15 @@ std::string HistoryFile::defaultPath() {
     return std::string(home) + "/.local/state/tolvanex/history";
 }
 
-HistoryFile::HistoryFile(std::string path, const char* program)
-    : path_(std::move(path)), folder_(folderOf(path_)), program_(program), saving_(!path_.empty()) {}
+HistoryFile::HistoryFile(std::string path, const Language& language)
+    : path_(std::move(path)), folder_(folderOf(path_)), text_(language), saving_(!path_.empty()) {}
 
-void HistoryFile::giveUp(int error) { giveUp(std::strerror(error)); }
+void HistoryFile::giveUp(int error) { giveUp(errorWords(error, text_)); }
 
 void HistoryFile::giveUp(const char* reason) {
     if (!saving_) return;
     saving_ = false;
-    warning_ = std::string(program_) + ": history not saved: " + reason + '\n';
+    warning_ = std::string(text_.program) + ": " + text_.historyNotSaved + ": " + reason + '\n';
 }
 
 std::string HistoryFile::takeWarning() { return std::exchange(warning_, {}); }
@@ -148,8 +147,8 @@ std::vector<std::string> HistoryFile::load() {
         giveUp(errno);
         return {};
     }
-    if (c.junk) giveUp("the file holds lines that are no expressions");
-    else if (c.cut) giveUp("the file is larger than a history can be");
+    if (c.junk) giveUp(text_.historyHasOtherLines);
+    else if (c.cut) giveUp(text_.historyTooLarge);
     return {c.entries.begin(), c.entries.end()};
 }
 
@@ -168,7 +167,7 @@ void HistoryFile::add(const std::string& entry) {
     if (file.fd < 0) return giveUp(errno);
     Contents c;
     if (!readEntries(file.fd, c)) return giveUp(errno);
-    if (c.junk || c.cut) return giveUp("the file holds lines that are no expressions");
+    if (c.junk || c.cut) return giveUp(text_.historyHasOtherLines);
     if (c.total + 1 > kHistoryEntries) {
         if (!rewriteWith({c.entries.begin(), c.entries.end()}, entry)) giveUp(errno);
         return;

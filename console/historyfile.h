@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "strings/language.h"
+
 namespace tvx {
 
 inline constexpr std::size_t kHistoryEntries = 1000;
@@ -18,8 +20,8 @@ public:
     // $XDG_STATE_HOME/tolvanex/history, else ~/.local/state/tolvanex/history.
     static std::string defaultPath();
 
-    // `path` empty: history in memory only. `program` names the warnings.
-    HistoryFile(std::string path, const char* program);
+    // `path` empty: history in memory only. The warnings are in `language`.
+    HistoryFile(std::string path, const Language& language);
 
     // The last kHistoryEntries entries, oldest first. A file that cannot be
     // read whole, or holds lines that are no expressions, is left as it is.
@@ -45,7 +47,7 @@ private:
 
     std::string path_;
     std::string folder_;
-    const char* program_;
+    const Language& text_;
     bool saving_ = false;
     std::string warning_;
 };

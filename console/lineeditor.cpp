@@ -55,8 +55,8 @@ struct LineEditor::Editor {
     int inFd;
     HistoryFile file;
 
-    Editor(std::FILE* in, std::FILE* out, const char* program)
-        : inFd(::fileno(in)), file(HistoryFile::defaultPath(), program) {
+    Editor(std::FILE* in, std::FILE* out, const Language& language)
+        : inFd(::fileno(in)), file(HistoryFile::defaultPath(), language) {
         el = el_init("tolvanex", in, out, stderr);
         history = ::history_init();
         if (el == nullptr || history == nullptr) return;
@@ -105,9 +105,9 @@ struct LineEditor::Editor {
     }
 };
 
-LineEditor::LineEditor(std::FILE* in, std::FILE* out, bool edit, const char* program) : in_(in) {
+LineEditor::LineEditor(std::FILE* in, std::FILE* out, bool edit, const Language& language) : in_(in) {
     if (!edit) return;
-    editor_ = std::make_unique<Editor>(in, out, program);
+    editor_ = std::make_unique<Editor>(in, out, language);
     if (!editor_->ready()) editor_.reset();
 }
 
@@ -122,7 +122,7 @@ std::string LineEditor::takeWarning() { return editor_ ? editor_->file.takeWarni
 
 struct LineEditor::Editor {};
 
-LineEditor::LineEditor(std::FILE* in, std::FILE*, bool, const char*) : in_(in) {}
+LineEditor::LineEditor(std::FILE* in, std::FILE*, bool, const Language&) : in_(in) {}
 
 std::string LineEditor::takeWarning() { return {}; }
 

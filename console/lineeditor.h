@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/linereader.h"
+#include "strings/language.h"
 
 namespace tvx {
 
@@ -15,8 +16,8 @@ class LineEditor {
 public:
     // Edits lines only when `edit` is set and the program was built with
     // libedit; the history is then kept in the history file as well.
-    // `program` names the warnings.
-    LineEditor(std::FILE* in, std::FILE* out, bool edit, const char* program);
+    // The warnings are in `language`.
+    LineEditor(std::FILE* in, std::FILE* out, bool edit, const Language& language);
     ~LineEditor();
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;

@@ -20,10 +20,10 @@ int main(int argc, char** argv) {
     for (int c; (c = tvx::nextOption(argc, argv, ":w", longOptions, text)) != -1;) {
         switch (c) {
             case 'w': warn = true; break;
-            case kHelp: std::fputs(text.usage, stdout); return tvx::closeStandardOutput(text.program) ? 0 : 1;
+            case kHelp: std::fputs(text.usage, stdout); return tvx::closeStandardOutput(text) ? 0 : 1;
             case kVersion:
                 std::printf("%s (Tolvanex) %s\n", text.program, TVX_VERSION);
-                return tvx::closeStandardOutput(text.program) ? 0 : 1;
+                return tvx::closeStandardOutput(text) ? 0 : 1;
             default: return 2;
         }
     }

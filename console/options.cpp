@@ -44,10 +44,10 @@ void reportUnexpectedArgument(const char* argument, const Language& text) {
     report(text.unexpectedArgument, argument, text);
 }
 
-bool closeStandardOutput(const char* program) {
+bool closeStandardOutput(const Language& text) {
     Output out(stdout);
     if (out.close()) return true;
-    reportError(program, "write error", out.error());
+    reportError(text, text.writeError, out.error());
     return false;
 }
 

@@ -18,6 +18,6 @@ void reportUnexpectedArgument(const char* argument, const Language& text);
 
 // Standard output closed with every write checked; false (after the message)
 // when something written there was lost.
-bool closeStandardOutput(const char* program);
+bool closeStandardOutput(const Language& text);
 
 }  // namespace tvx

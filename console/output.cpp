@@ -1,7 +1,6 @@
 #include "console/output.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace tvx {
 
@@ -31,8 +30,8 @@ bool Output::close() {
     return check(flushed && !errorSeen && closed);
 }
 
-void reportError(const char* program, const char* what, int error) {
-    std::fprintf(stderr, "%s: %s: %s\n", program, what, std::strerror(error));
+void reportError(const Language& language, const char* what, int error) {
+    std::fprintf(stderr, "%s: %s: %s\n", language.program, what, errorWords(error, language));
 }
 
 }  // namespace tvx

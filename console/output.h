@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "strings/language.h"
+
 namespace tvx {
 
 class Output {
@@ -26,7 +28,7 @@ private:
     int error_ = 0;
 };
 
-// "program: what: the system's words for error" on standard error.
-void reportError(const char* program, const char* what, int error);
+// "program: what: the system's words for error" on standard error, in `language`.
+void reportError(const Language& language, const char* what, int error);
 
 }  // namespace tvx

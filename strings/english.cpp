@@ -36,6 +36,12 @@ const Language kEnglish = {
             .tooSmall = "'%s' is too small for a number: read as 0",
         },
     .noteLine = "Column %zu: %s\n",
+    .writeError = "write error",
+    .readError = "read error",
+    .historyNotSaved = "history not saved",
+    .historyHasOtherLines = "the file holds lines that are no expressions",
+    .historyTooLarge = "the file is larger than a history can be",
+    .errors = {},  // strerror speaks English
 };
 
 }  // namespace tvx

@@ -1,7 +1,15 @@
 // The texts of one language; each console is handed its table by main.
 #pragma once
 
+#include <span>
+
 namespace tvx {
+
+// A language's words for one of the system's error numbers (errno).
+struct ErrorWords {
+    int error;
+    const char* words;
+};
 
 // printf formats of the notes that --warn adds; the comment names each one's
 // arguments, in order.
@@ -32,9 +40,22 @@ struct Language {
     const char* unexpectedArgument;
     NoteTexts notes;
     const char* noteLine;  // a note in the console: its column, its text
+    // What failed, between the program and the reason: "program: write error: reason".
+    const char* writeError;
+    const char* readError;
+    const char* historyNotSaved;
+    // Reasons that history is not saved that are no error number.
+    const char* historyHasOtherLines;
+    const char* historyTooLarge;
+    // The common errors in this language; empty: the C library's words.
+    std::span<const ErrorWords> errors;
 };
 
 extern const Language kEnglish;
 extern const Language kPortuguese;
+
+// The words for the system's error number `error`: the language's own where
+// it has them, strerror's otherwise.
+const char* errorWords(int error, const Language& language);
 
 }  // namespace tvx

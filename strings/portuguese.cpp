@@ -1,6 +1,27 @@
+#include <cerrno>
+
 #include "strings/language.h"
 
 namespace tvx {
+namespace {
+
+// The errors that a calculator meets in practice; strerror's words for the rest.
+constexpr ErrorWords kErrors[] = {
+    {ENOSPC, "Nao ha espaco livre no dispositivo"},
+    {EPIPE, "Canal quebrado"},
+    {EBADF, "Descritor de ficheiro invalido"},
+    {EACCES, "Permissao negada"},
+    {EPERM, "Operacao nao permitida"},
+    {ENOENT, "Ficheiro ou pasta inexistente"},
+    {EISDIR, "E uma pasta"},
+    {ENOTDIR, "Nao e uma pasta"},
+    {EIO, "Erro de entrada/saida"},
+    {EROFS, "Sistema de ficheiros so de leitura"},
+    {ELOOP, "Demasiados niveis de ligacoes simbolicas"},
+    {ENAMETOOLONG, "Nome de ficheiro demasiado longo"},
+};
+
+}  // namespace
 
 const Language kPortuguese = {
     .program = "tolvanex-pt",
@@ -38,6 +59,12 @@ const Language kPortuguese = {
             .tooSmall = "'%s' e pequeno demais para um numero: lido como 0",
         },
     .noteLine = "Coluna %zu: %s\n",
+    .writeError = "erro de escrita",
+    .readError = "erro de leitura",
+    .historyNotSaved = "historico nao guardado",
+    .historyHasOtherLines = "o ficheiro tem linhas que nao sao expressoes",
+    .historyTooLarge = "o ficheiro e maior do que um historico pode ser",
+    .errors = kErrors,
 };
 
 }  // namespace tvx

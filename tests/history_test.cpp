@@ -215,6 +215,15 @@ TEST_F(History, LargestFileIsReadFromItsEndAndLeftAlone) {
     EXPECT_EQ(fs::file_size(file()), big.size());
 }
 
+// tolvanex-pt says it in Portuguese, the system's words for the error included.
+TEST_F(History, PortugueseWarning) {
+    fs::create_directories(file());  // a directory where the file should be
+    PtySession session(kPortuguese);
+    ASSERT_TRUE(ready(session, "Introduza dados aritmeticos:\r\n"));
+    quit(session);
+    EXPECT_NE(session.output().find("tolvanex-pt: historico nao guardado: E uma pasta\r\n"), std::string::npos);
+}
+
 TEST_F(History, EmptySettingKeepsHistoryInMemory) {
     ::setenv("TOLVANEX_HISTORY", "", 1);
     PtySession session(kEnglish);

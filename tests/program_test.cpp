@@ -285,27 +285,35 @@ TEST(Failures, ReportedByEveryProgram) {
     using tvxtest::Faults;
     struct Program {
         std::string path, name, input, firstResult;
+        bool portuguese;
     };
     const Program programs[] = {
-        {kEnglish, "tolvanex", "2+3\n\n", kPrompt + "=5\n"},
-        {kPortuguese, "tolvanex-pt", "2+3\n\n", kPromptPt + "=5\n"},
-        {kBatch, "tolvanex-batch", "2+3\n", "5\n"},
+        {kEnglish, "tolvanex", "2+3\n\n", kPrompt + "=5\n", false},
+        {kPortuguese, "tolvanex-pt", "2+3\n\n", kPromptPt + "=5\n", true},
+        {kBatch, "tolvanex-batch", "2+3\n", "5\n", false},
     };
     struct Fault {
         Faults faults;
-        std::string message;
+        std::string english, portuguese;
     };
     const Fault cases[] = {
-        {{Faults::In::pipe, Faults::Out::full}, "write error: No space left on device"},
-        {{Faults::In::pipe, Faults::Out::closed}, "write error: Bad file descriptor"},
-        {{Faults::In::directory, Faults::Out::pipe}, "read error: Is a directory"},
-        {{Faults::In::closed, Faults::Out::pipe}, "read error: Bad file descriptor"},
+        {{Faults::In::pipe, Faults::Out::full},
+         "write error: No space left on device",
+         "erro de escrita: Nao ha espaco livre no dispositivo"},
+        {{Faults::In::pipe, Faults::Out::closed},
+         "write error: Bad file descriptor",
+         "erro de escrita: Descritor de ficheiro invalido"},
+        {{Faults::In::directory, Faults::Out::pipe}, "read error: Is a directory", "erro de leitura: E uma pasta"},
+        {{Faults::In::closed, Faults::Out::pipe},
+         "read error: Bad file descriptor",
+         "erro de leitura: Descritor de ficheiro invalido"},
     };
     for (const Program& p : programs) {
         for (const Fault& f : cases) {
+            const std::string& message = p.portuguese ? f.portuguese : f.english;
             const auto run = tvxtest::runWithFaults(p.path, {}, p.input, f.faults);
-            EXPECT_EQ(run.err, p.name + ": " + f.message + "\n") << p.name;
-            EXPECT_EQ(run.status, 1) << p.name << ' ' << f.message;
+            EXPECT_EQ(run.err, p.name + ": " + message + "\n") << p.name;
+            EXPECT_EQ(run.status, 1) << p.name << ' ' << message;
         }
         // A reader that goes away, with SIGPIPE ignored: a write error, not silence.
         Faults gone{Faults::In::pipe, Faults::Out::pipe, true, p.firstResult.size()};
@@ -313,7 +321,8 @@ TEST(Failures, ReportedByEveryProgram) {
         while (input.size() < 400000) input += p.input;  // output beyond any pipe's buffer
         const auto run = tvxtest::runWithFaults(p.path, {}, input, gone);
         EXPECT_EQ(run.out, p.firstResult) << p.name;
-        EXPECT_EQ(run.err, p.name + ": write error: Broken pipe\n");
+        EXPECT_EQ(run.err,
+                  p.name + (p.portuguese ? ": erro de escrita: Canal quebrado\n" : ": write error: Broken pipe\n"));
         EXPECT_EQ(run.status, 1);
         // With SIGPIPE as it comes, the program dies of it.
         gone.ignoreSigpipe = false;
@@ -330,7 +339,7 @@ TEST(Failures, InputOutputErrorInTheMiddle) {
     const auto console = tvxtest::runWithVanishingTerminalInput(
         kPortuguese, {{kPromptPt, "2+3\n"}, {kPausePt, "\n"}, {kPromptPt + "=5\n\n" + kPausePt + kPromptPt, ""}});
     EXPECT_EQ(console.out, turn("=5", kPromptPt, kPausePt) + kPromptPt);
-    EXPECT_EQ(console.err, "tolvanex-pt: read error: Input/output error\n");
+    EXPECT_EQ(console.err, "tolvanex-pt: erro de leitura: Erro de entrada/saida\n");
     EXPECT_EQ(console.status, 1);
 }
 
