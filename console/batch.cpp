@@ -15,12 +15,13 @@
 #endif
 
 #include "console/linereader.h"
-#include "console/notes.h"
 #include "console/options.h"
 #include "console/output.h"
-#include "console/printable.h"
 #include "evaluator/evaluator.h"
 #include "strings/language.h"
+#include "strings/notes.h"
+#include "strings/numbers.h"
+#include "strings/printable.h"
 
 namespace {
 
@@ -46,22 +47,6 @@ constexpr const char* kUsage =
     "A line longer than 1999 characters is refused with a message on standard\n"
     "error, and so is a FILE that cannot be read; the exit status is then 1, as\n"
     "it is for a failed write.\n";
-
-// The result as printf's "%.17G" writes it: std::to_chars with the same
-// precision gives the same digits, in lower case, without printf's cost.
-// Leaves room after it for one more character.
-std::string_view roundTrip(double value, char (&buffer)[64]) {
-    char* const end = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 17).ptr;
-    const std::size_t length = static_cast<std::size_t>(end - buffer);
-    if (std::isfinite(value)) {  // the exponent's "e" is its only letter
-        if (auto* e = static_cast<char*>(std::memchr(buffer, 'e', length))) *e = 'E';
-    } else {
-        for (char* c = buffer; c != end; ++c) {
-            if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
-        }
-    }
-    return {buffer, length};
-}
 
 struct Options {
     bool showText = false;
@@ -183,8 +168,8 @@ private:
         }
         tvx::Observer* observer = options_.warn ? &notes_ : nullptr;
         prev_ = evaluate(line, observer);
-        char buffer[64];
-        const std::string_view result = roundTrip(prev_, buffer);
+        char buffer[tvx::kNumberRoom];
+        const std::string_view result = tvx::formatNumber(prev_, tvx::NumberFormat::batch, buffer);
         buffer[result.size()] = options_.showText ? '\t' : '\n';
         results_.append(buffer, result.size() + 1);
         if (options_.showText) {

@@ -9,10 +9,11 @@
 
 #include "console/lineeditor.h"
 #include "console/linereader.h"
-#include "console/notes.h"
 #include "console/output.h"
 #include "console/terminal.h"
 #include "evaluator/evaluator.h"
+#include "strings/notes.h"
+#include "strings/numbers.h"
 
 namespace tvx {
 namespace {
@@ -60,7 +61,8 @@ private:
                 if (terminal_.interactive()) terminal_.shown(line_ + '\n');  // the editor echoed it
                 const double current = warn_ ? evalArith(&line_, prev_, &notes_) : evalLine(line_, prev_);
                 prev_ = current;
-                return print(text_.result, current) && showNotes();
+                char number[kNumberRoom];
+                return print(text_.result, formatNumber(current, NumberFormat::console, number).data()) && showNotes();
             }
         }
         return false;

@@ -6,7 +6,7 @@ const Language kEnglish = {
     .program = "tolvanex",
     .prompt = "Enter arithmetic data:\n",
     .pause = "Press \"Enter\" key to continue...\n",
-    .result = "=%G\n\n",
+    .result = "=%s\n\n",
     .lineTooLong = "Line too long: a line may hold at most %zu characters.\n\n",
     .usage =
         "Usage: tolvanex [OPTION]...\n"
@@ -24,15 +24,15 @@ const Language kEnglish = {
     .unexpectedArgument = "%s: unexpected argument '%s'; try '%s --help'\n",
     .notes =
         {
-            .partlyRead = "'%s' read as %G; '%s' ignored",
+            .partlyRead = "'%s' read as %s; '%s' ignored",
             .notANumber = "'%s' is not a number: read as 0",
             .constantE =
                 "lower-case 'e' is the constant e (2.71828), so this is a product; an exponent is written with 'E'",
-            .namePassedOver = "'%s' is not a function here; the bracket's value, %G, stands",
+            .namePassedOver = "'%s' is not a function here; the bracket's value, %s, stands",
             .noPartner = "this '(' has no partner, so the result is NAN",
             .neverResolved = "this ')' has no partner: the line's brackets can never be resolved, so the result is NAN",
             .nameNeverEnds = "the name '%s' never reaches its bracket (a 'b' has no partner), so the result is NAN",
-            .tooLarge = "'%s' is too large for a number: read as %G",
+            .tooLarge = "'%s' is too large for a number: read as %s",
             .tooSmall = "'%s' is too small for a number: read as 0",
         },
     .noteLine = "Column %zu: %s\n",

@@ -12,7 +12,7 @@ struct ErrorWords {
 };
 
 // printf formats of the notes that --warn adds; the comment names each one's
-// arguments, in order.
+// arguments, in order, all of them texts (a value as the consoles print it).
 struct NoteTexts {
     const char* partlyRead;      // the operand, its value, the part ignored
     const char* notANumber;      // the operand
@@ -29,7 +29,7 @@ struct Language {
     const char* program;      // the program's name in messages
     const char* prompt;       // asks for the next expression
     const char* pause;        // waits for Enter after a result
-    const char* result;       // printf format of a result
+    const char* result;       // printf format of a result, its argument the number's text
     const char* lineTooLong;  // printf format; its argument is the longest line allowed
     const char* usage;        // --help
     // printf formats of the one line that a bad command line gets; their

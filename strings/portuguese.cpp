@@ -27,7 +27,7 @@ const Language kPortuguese = {
     .program = "tolvanex-pt",
     .prompt = "Introduza dados aritmeticos:\n",
     .pause = "Pressione a tecla \"Enter\" para continuar...\n",
-    .result = "=%G\n\n",
+    .result = "=%s\n\n",
     .lineTooLong = "Linha demasiado longa: uma linha pode ter no maximo %zu caracteres.\n\n",
     .usage =
         "Utilizacao: tolvanex-pt [OPCAO]...\n"
@@ -45,17 +45,17 @@ const Language kPortuguese = {
     .unexpectedArgument = "%s: argumento inesperado '%s'; experimente '%s --help'\n",
     .notes =
         {
-            .partlyRead = "'%s' lido como %G; '%s' ignorado",
+            .partlyRead = "'%s' lido como %s; '%s' ignorado",
             .notANumber = "'%s' nao e um numero: lido como 0",
             .constantE =
                 "o 'e' minusculo e a constante e (2.71828), por isso isto e um produto; um expoente escreve-se com 'E'",
-            .namePassedOver = "'%s' nao e uma funcao aqui; fica o valor do parentese, %G",
+            .namePassedOver = "'%s' nao e uma funcao aqui; fica o valor do parentese, %s",
             .noPartner = "este '(' nao tem par, por isso o resultado e NAN",
             .neverResolved =
                 "este ')' nao tem par: os parenteses da linha nunca se resolvem, por isso o resultado e NAN",
             .nameNeverEnds =
                 "o nome '%s' nunca chega ao seu parentese (um 'b' nao tem par), por isso o resultado e NAN",
-            .tooLarge = "'%s' e grande demais para um numero: lido como %G",
+            .tooLarge = "'%s' e grande demais para um numero: lido como %s",
             .tooSmall = "'%s' e pequeno demais para um numero: lido como 0",
         },
     .noteLine = "Coluna %zu: %s\n",

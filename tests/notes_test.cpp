@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/notes.h"
+#include "strings/notes.h"
 #include "evaluator/evaluator.h"
 #include "strings/language.h"
 

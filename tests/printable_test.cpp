@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/printable.h"
+#include "strings/printable.h"
 
 namespace {
 

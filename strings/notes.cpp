@@ -1,6 +1,7 @@
-#include "console/notes.h"
+#include "strings/notes.h"
 
-#include "console/printable.h"
+#include "strings/numbers.h"
+#include "strings/printable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,19 +37,21 @@ std::string describe(const Note& n, const NoteTexts& t) {
     // What the line holds is quoted escaped: it reaches a terminal.
     const std::string quoted = printable(n.text);
     const char* text = quoted.c_str();
+    char number[kNumberRoom];
+    const char* value = formatNumber(n.value, NumberFormat::console, number).data();
     switch (n.kind) {
         case NoteKind::partlyRead: {
             const std::string ignored =
                 printable(std::string_view(n.text).substr(std::min(n.readLength, n.text.size())));
-            return format(t.partlyRead, text, n.value, ignored.c_str());
+            return format(t.partlyRead, text, value, ignored.c_str());
         }
         case NoteKind::notANumber: return format(t.notANumber, text);
         case NoteKind::constantE: return t.constantE;
-        case NoteKind::namePassedOver: return format(t.namePassedOver, text, n.value);
+        case NoteKind::namePassedOver: return format(t.namePassedOver, text, value);
         case NoteKind::noPartner: return t.noPartner;
         case NoteKind::neverResolved: return t.neverResolved;
         case NoteKind::nameNeverEnds: return format(t.nameNeverEnds, text);
-        case NoteKind::tooLarge: return format(t.tooLarge, text, n.value);
+        case NoteKind::tooLarge: return format(t.tooLarge, text, value);
         case NoteKind::tooSmall: return format(t.tooSmall, text);
     }
     return {};

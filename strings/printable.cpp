@@ -1,4 +1,4 @@
-#include "console/printable.h"
+#include "strings/printable.h"
 
 #include <algorithm>
 
