@@ -28,7 +28,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: tolvanex-batch [OPTION]... [FILE]...\n"
     "Evaluate one Tolvanex expression per line of each FILE (standard input when\n"
-    "there is none, or for -) and print each result with 17 significant digits.\n"
+    "there is none, or for -) and print each result with the fewest significant\n"
+    "digits that read back as the same number (0.1, 0.30000000000000004, 1E+20).\n"
     "\"res\" is the previous result, from line to line and file to file.\n"
     "\n"
     "  -e, --expression=EXPR  evaluate EXPR first; may be given more than once,\n"
@@ -37,6 +38,7 @@ constexpr const char* kUsage =
     "  -w, --warn             notes on standard error, LINE:COLUMN: note, where a\n"
     "                         line may not be read as its writer meant\n"
     "      --flat             evaluate each line as a bracket-free expression\n"
+    "      --digits=N         results with N significant digits, 1 to 17 (%.NG)\n"
     "      --help             display this help and exit\n"
     "      --version          output version information and exit\n"
     "\n"
@@ -52,6 +54,7 @@ struct Options {
     bool showText = false;
     bool flat = false;
     bool warn = false;
+    int digits = tvx::kShortest;
     std::vector<std::string> expressions;
     std::vector<std::string> files;
 };
@@ -66,17 +69,23 @@ const tvx::Language kTexts = batchTexts();
 
 // Parses the arguments; returns an exit status when the program is to stop.
 int parseOptions(int argc, char** argv, Options& options) {
-    enum { kFlat = 1, kHelp, kVersion };
-    const option longOptions[] = {
-        {"expression", required_argument, nullptr, 'e'}, {"warn", no_argument, nullptr, 'w'},
-        {"flat", no_argument, nullptr, kFlat},           {"help", no_argument, nullptr, kHelp},
-        {"version", no_argument, nullptr, kVersion},     {nullptr, 0, nullptr, 0}};
+    enum { kFlat = 1, kHelp, kVersion, kDigits };
+    const option longOptions[] = {{"expression", required_argument, nullptr, 'e'},
+                                  {"warn", no_argument, nullptr, 'w'},
+                                  {"flat", no_argument, nullptr, kFlat},
+                                  {"help", no_argument, nullptr, kHelp},
+                                  {"version", no_argument, nullptr, kVersion},
+                                  {"digits", required_argument, nullptr, kDigits},
+                                  {nullptr, 0, nullptr, 0}};
     for (int c; (c = tvx::nextOption(argc, argv, ":e:tw", longOptions, kTexts)) != -1;) {
         switch (c) {
             case 'e': options.expressions.emplace_back(optarg); break;
             case 't': options.showText = true; break;
             case 'w': options.warn = true; break;
             case kFlat: options.flat = true; break;
+            case kDigits:
+                if (!tvx::readDigits(optarg, options.digits, kTexts)) return 2;
+                break;
             case kHelp: std::fputs(kUsage, stdout); return tvx::closeStandardOutput(kTexts) ? 0 : 1;
             case kVersion:
                 std::puts("tolvanex-batch (Tolvanex) " TVX_VERSION);
@@ -169,7 +178,7 @@ private:
         tvx::Observer* observer = options_.warn ? &notes_ : nullptr;
         prev_ = evaluate(line, observer);
         char buffer[tvx::kNumberRoom];
-        const std::string_view result = tvx::formatNumber(prev_, tvx::NumberFormat::batch, buffer);
+        const std::string_view result = tvx::formatNumber(prev_, options_.digits, buffer);
         buffer[result.size()] = options_.showText ? '\t' : '\n';
         results_.append(buffer, result.size() + 1);
         if (options_.showText) {

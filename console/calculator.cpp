@@ -20,9 +20,10 @@ namespace {
 
 class Calculator {
 public:
-    Calculator(std::FILE* in, std::FILE* out, const Language& language, bool warn)
+    Calculator(std::FILE* in, std::FILE* out, const Language& language, bool warn, int digits)
         : text_(language),
           warn_(warn),
+          digits_(digits),
           out_(out),
           terminal_(in, out),
           input_(in, out, terminal_.interactive(), language) {}
@@ -62,7 +63,7 @@ private:
                 const double current = warn_ ? evalArith(&line_, prev_, &notes_) : evalLine(line_, prev_);
                 prev_ = current;
                 char number[kNumberRoom];
-                return print(text_.result, formatNumber(current, NumberFormat::console, number).data()) && showNotes();
+                return print(text_.result, formatNumber(current, digits_, number).data()) && showNotes();
             }
         }
         return false;
@@ -114,6 +115,7 @@ private:
 
     const Language& text_;
     bool warn_;
+    int digits_;
     NoteCollector notes_;
     Output out_;
     Terminal terminal_;
@@ -125,8 +127,8 @@ private:
 
 }  // namespace
 
-int runCalculator(std::FILE* in, std::FILE* out, const Language& language, bool warn) {
-    return Calculator(in, out, language, warn).run();
+int runCalculator(std::FILE* in, std::FILE* out, const Language& language, bool warn, int digits) {
+    return Calculator(in, out, language, warn, digits).run();
 }
 
 }  // namespace tvx

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "strings/language.h"
+#include "strings/numbers.h"
 
 namespace tvx {
 
@@ -12,7 +13,8 @@ namespace tvx {
 // set up only when they are a terminal. Closes `out` at the end. A failed
 // read or write is reported on standard error and ends the loop with status
 // 1; the end of input ends it with 0. With `warn`, each result is followed by
-// the notes on how its line was read.
-int runCalculator(std::FILE* in, std::FILE* out, const Language& language, bool warn = false);
+// the notes on how its line was read; `digits` are those of formatNumber.
+int runCalculator(std::FILE* in, std::FILE* out, const Language& language, bool warn = false,
+                  int digits = kConsoleDigits);
 
 }  // namespace tvx

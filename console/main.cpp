@@ -4,6 +4,7 @@
 #include "console/calculator.h"
 #include "console/options.h"
 #include "strings/language.h"
+#include "strings/numbers.h"
 
 #ifndef TVX_LANGUAGE
 #error "TVX_LANGUAGE names the program's text table, such as tvx::kEnglish"
@@ -11,15 +12,20 @@
 
 int main(int argc, char** argv) {
     const tvx::Language& text = TVX_LANGUAGE;
-    enum { kHelp = 1, kVersion };
+    enum { kHelp = 1, kVersion, kDigits };
     bool warn = false;
+    int digits = tvx::kConsoleDigits;
     const option longOptions[] = {{"warn", no_argument, nullptr, 'w'},
+                                  {"digits", required_argument, nullptr, kDigits},
                                   {"help", no_argument, nullptr, kHelp},
                                   {"version", no_argument, nullptr, kVersion},
                                   {nullptr, 0, nullptr, 0}};
     for (int c; (c = tvx::nextOption(argc, argv, ":w", longOptions, text)) != -1;) {
         switch (c) {
             case 'w': warn = true; break;
+            case kDigits:
+                if (!tvx::readDigits(optarg, digits, text)) return 2;
+                break;
             case kHelp: std::fputs(text.usage, stdout); return tvx::closeStandardOutput(text) ? 0 : 1;
             case kVersion:
                 std::printf("%s (Tolvanex) %s\n", text.program, TVX_VERSION);
@@ -31,5 +37,5 @@ int main(int argc, char** argv) {
         tvx::reportUnexpectedArgument(argv[optind], text);
         return 2;
     }
-    return tvx::runCalculator(stdin, stdout, text, warn);
+    return tvx::runCalculator(stdin, stdout, text, warn, digits);
 }

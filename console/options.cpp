@@ -1,9 +1,11 @@
 #include "console/options.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include "console/output.h"
+#include "strings/numbers.h"
 
 namespace tvx {
 namespace {
@@ -42,6 +44,18 @@ int nextOption(int argc, char** argv, const char* shortOptions, const option* lo
 
 void reportUnexpectedArgument(const char* argument, const Language& text) {
     report(text.unexpectedArgument, argument, text);
+}
+
+bool readDigits(const char* argument, int& digits, const Language& text) {
+    const char* const end = argument + std::strlen(argument);
+    int value = 0;
+    const auto [stop, error] = std::from_chars(argument, end, value);
+    if (error != std::errc() || stop != end || value < 1 || value > kMaxDigits) {
+        report(text.badDigits, argument, text);
+        return false;
+    }
+    digits = value;
+    return true;
 }
 
 bool closeStandardOutput(const Language& text) {

@@ -14,14 +14,17 @@ const Language kEnglish = {
         "result, waits for Enter, clears the screen and asks again; \"res\" is the\n"
         "previous result. End it with Ctrl-D or Ctrl-C.\n"
         "\n"
-        "  -w, --warn     after a result, notes on how the line was read where a\n"
-        "                 person may not have meant it\n"
-        "      --help     display this help and exit\n"
-        "      --version  output version information and exit\n",
+        "  -w, --warn      after a result, notes on how the line was read where a\n"
+        "                  person may not have meant it\n"
+        "      --digits=N  results with N significant digits, 1 to 17 (%.NG);\n"
+        "                  without it, 6 (%G)\n"
+        "      --help      display this help and exit\n"
+        "      --version   output version information and exit\n",
     .unknownOption = "%s: unrecognized option '%s'; try '%s --help'\n",
     .ambiguousOption = "%s: option '%s' is ambiguous; try '%s --help'\n",
     .missingArgument = "%s: option '%s' requires an argument; try '%s --help'\n",
     .unexpectedArgument = "%s: unexpected argument '%s'; try '%s --help'\n",
+    .badDigits = "%s: --digits takes a whole number from 1 to 17, not '%s'; try '%s --help'\n",
     .notes =
         {
             .partlyRead = "'%s' read as %s; '%s' ignored",

@@ -38,6 +38,7 @@ struct Language {
     const char* ambiguousOption;
     const char* missingArgument;
     const char* unexpectedArgument;
+    const char* badDigits;  // the argument is the value given to --digits
     NoteTexts notes;
     const char* noteLine;  // a note in the console: its column, its text
     // What failed, between the program and the reason: "program: write error: reason".

@@ -38,7 +38,7 @@ std::string describe(const Note& n, const NoteTexts& t) {
     const std::string quoted = printable(n.text);
     const char* text = quoted.c_str();
     char number[kNumberRoom];
-    const char* value = formatNumber(n.value, NumberFormat::console, number).data();
+    const char* value = formatNumber(n.value, kConsoleDigits, number).data();
     switch (n.kind) {
         case NoteKind::partlyRead: {
             const std::string ignored =

@@ -35,14 +35,17 @@ const Language kPortuguese = {
         "resultado, espera pela tecla Enter, limpa o ecra e pergunta de novo; \"res\"\n"
         "e o resultado anterior. Termine com Ctrl-D ou Ctrl-C.\n"
         "\n"
-        "  -w, --warn     depois de um resultado, notas sobre a leitura da linha onde\n"
-        "                 talvez nao fosse a pretendida\n"
-        "      --help     mostra esta ajuda e sai\n"
-        "      --version  mostra a versao e sai\n",
+        "  -w, --warn      depois de um resultado, notas sobre a leitura da linha onde\n"
+        "                  talvez nao fosse a pretendida\n"
+        "      --digits=N  resultados com N algarismos significativos, de 1 a 17\n"
+        "                  (%.NG); sem esta opcao, 6 (%G)\n"
+        "      --help      mostra esta ajuda e sai\n"
+        "      --version   mostra a versao e sai\n",
     .unknownOption = "%s: opcao desconhecida '%s'; experimente '%s --help'\n",
     .ambiguousOption = "%s: opcao ambigua '%s'; experimente '%s --help'\n",
     .missingArgument = "%s: a opcao '%s' precisa de um argumento; experimente '%s --help'\n",
     .unexpectedArgument = "%s: argumento inesperado '%s'; experimente '%s --help'\n",
+    .badDigits = "%s: --digits aceita um numero inteiro de 1 a 17, nao '%s'; experimente '%s --help'\n",
     .notes =
         {
             .partlyRead = "'%s' lido como %s; '%s' ignorado",

@@ -77,10 +77,44 @@ TEST(ConsolePiped, LongLinesAreRefusedWholeAndKeepRes) {
               kPromptPt + "Linha demasiado longa: uma linha pode ter no maximo 1999 caracteres.\n\n" + kPausePt);
 }
 
-TEST(Batch, PrintsRoundTripResultsAndCarriesRes) {
-    const auto run = runPiped(kBatch, {}, "0.1+0.2\nres*10\n2^0.5\n1/0\n");
-    EXPECT_EQ(run.out, "0.30000000000000004\n3.0000000000000004\n1.4142135381698608\nINF\n");
+TEST(Batch, PrintsShortestRoundTripResultsAndCarriesRes) {
+    const auto run = runPiped(kBatch, {}, "0.1+0.2\nres*10\n2^0.5\n1/0\n0.1\n1/3\n100\n1E20\n2pi\nf(2+)3\n");
+    EXPECT_EQ(run.out,
+              "0.30000000000000004\n3.0000000000000004\n1.4142135381698608\nINF\n0.1\n0.3333333333333333\n100\n"
+              "1E+20\n6.283185307179586\nNAN\n");
     EXPECT_EQ(run.status, 0);
+}
+
+// --digits=N prints "%.NG" in all three programs; the consoles' "%G" is 6.
+TEST(Digits, PrintfPrecisionInEveryProgram) {
+    const std::string lines = "2pi\n0.1\n1E6\n";
+    EXPECT_EQ(runPiped(kBatch, {"--digits=17"}, lines).out, "6.2831853071795862\n0.10000000000000001\n1000000\n");
+    EXPECT_EQ(runPiped(kBatch, {"--digits", "1"}, lines).out, "6\n0.1\n1E+06\n");
+    EXPECT_EQ(runPiped(kBatch, {"--dig=3", "-t"}, "2pi\n").out, "6.28\t2*pi+(0)\n");
+    EXPECT_EQ(runPiped(kEnglish, {"--digits=12"}, "2pi\n\n1E6\n").out, turn("=6.28318530718") + turn("=1000000"));
+    EXPECT_EQ(runPiped(kPortuguese, {"--digits=2"}, "2pi\n").out, turn("=6.3", kPromptPt, kPausePt));
+    EXPECT_EQ(runPiped(kEnglish, {}, "2pi\n").out, turn("=6.28319"));
+}
+
+TEST(Digits, BadValuesAreRefusedWithStatus2) {
+    const struct {
+        std::string program, message;
+    } programs[] = {
+        {kBatch, "tolvanex-batch: --digits takes a whole number from 1 to 17, not '"},
+        {kEnglish, "tolvanex: --digits takes a whole number from 1 to 17, not '"},
+        {kPortuguese, "tolvanex-pt: --digits aceita um numero inteiro de 1 a 17, nao '"},
+    };
+    for (const auto& p : programs) {
+        for (const std::string bad : {"0", "18", "", "x", "5x", "-1", " 5", "+5", "99999999999"}) {
+            const auto run = runPiped(p.program, {"--digits=" + bad}, "1\n");
+            EXPECT_EQ(run.status, 2) << p.program << " " << bad;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind(p.message + bad + "'; ", 0), 0u) << run.err;
+        }
+        EXPECT_EQ(runPiped(p.program, {"--digits"}, "").status, 2);  // no value at all
+        EXPECT_EQ(runPiped(p.program, {"--digits=1"}, "").status, 0);
+        EXPECT_EQ(runPiped(p.program, {"--digits=17"}, "").status, 0);
+    }
 }
 
 TEST(Batch, ShowsTheRewrittenText) {
