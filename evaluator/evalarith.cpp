@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "evaluator/callstorage.h"
 #include "evaluator/charset.h"
@@ -18,6 +20,7 @@
 #include "evaluator/normarith.h"
 #include "evaluator/onepass.h"
 #include "evaluator/operand.h"
+#include "evaluator/readingnotes.h"
 #include "evaluator/reduceops.h"
 #include "evaluator/text.h"
 
@@ -138,6 +141,7 @@ public:
             if (next == kNoPos) return std::nullopt;
             w = next;
         }
+        if constexpr (kObserved) notePowers(call_.lists, spans_, watch_->observer);
         return reduceOps(call_.lists);
     }
 
@@ -147,15 +151,15 @@ private:
     std::size_t group(std::size_t w) {
         const std::size_t end = text_.groupEnd(w);
         if (end == kNoPos) {
-            if constexpr (kObserved) note(NoteKind::noPartner, w, "(");
+            if constexpr (kObserved) note(NoteKind::noPartner, w, w + 1);
             return kNoPos;
         }
         const std::optional<double> value = groupValue(w, end);
         if (!value) return kNoPos;
         if constexpr (kObserved) {
-            if (!pendingName_.empty())
-                note(NoteKind::namePassedOver, pendingNameAt_, std::string(pendingName_), *value);
-            pendingName_ = {};
+            if (pendingName_) note(NoteKind::namePassedOver, *pendingName_, w, *value);
+            pendingName_.reset();
+            spans_.push_back({column(w), column(end), false});
         }
         call_.lists.addValue(*value, SignOrigin::whole);
         afterGroup_ = true;
@@ -196,19 +200,25 @@ private:
     // A name is passed over up to the "(" that ends it; kNoPos when none does.
     std::size_t name(std::size_t w) {
         const std::size_t end = nameEnd(text_, w);
-        if constexpr (!kObserved) return end;
-        if (end == kNoPos) {
-            note(NoteKind::nameNeverEnds, w, std::string(text_.typed(w, text_.size())));
-        } else {
-            pendingName_ = text_.typed(w, end);
-            pendingNameAt_ = w;
+        if constexpr (kObserved) {
+            if (end == kNoPos) {
+                note(NoteKind::nameNeverEnds, w, text_.size());
+            } else if (text_.isAppendedGroup(end)) {
+                // The name reaches the group that every text ends with, not one typed.
+                note(NoteKind::nameWithoutBracket, w, end);
+            } else {
+                pendingName_ = w;
+            }
         }
         return end;
     }
 
-    void note(NoteKind kind, std::size_t at, std::string text, double value = 0) {
-        const std::size_t column = watch_->origins[text_.at(at)];
-        watch_->observer.note({kind, column, std::move(text), 0, value});
+    // The column as typed of character i; the appended group stands at the last.
+    std::size_t column(std::size_t i) const { return watch_->origins[text_.at(i)]; }
+
+    // A note on the characters from..to-1.
+    void note(NoteKind kind, std::size_t from, std::size_t to, double value = 0) {
+        watch_->observer.note({kind, column(from), {}, 0, value, column(to - 1) + 1});
     }
 
     // An operand text and the operator that ends it.
@@ -222,6 +232,7 @@ private:
             else value = operandTextValue(text_.part(w, op));
             call_.lists.addValue(value, SignOrigin::unknown);
         } else if (!afterGroup_) {
+            if constexpr (kObserved) noteEmpty(w, op);
             call_.lists.addValue(0.0, SignOrigin::unknown);  // at the start or after an operator
         }
         afterGroup_ = false;
@@ -238,13 +249,30 @@ private:
 
     double notedOperand(std::size_t w, std::size_t op) {
         const std::string_view operand = text_.part(w, op);
+        if (operand.find_first_not_of(' ') == std::string_view::npos) {
+            noteEmpty(w, op);
+            return operandValue(operand, prev_);
+        }
+        spans_.push_back({column(w), column(op - 1), false});
         const std::size_t first = text_.at(w);
         if (operand.find_first_of("=-") == std::string_view::npos) {
-            return noteOperand(operand, prev_, watch_->origins[first], watch_->observer);
+            return noteOperand(operand, prev_, watch_->origins.data() + first, watch_->observer);
         }
         flatText_.assign(operand);
         return evalFlatNoted(&flatText_, prev_, watch_->observer, watch_->origins.data() + first);
     }
+
+    // An empty or blank operand at w, before the operator at op: 0.
+    void noteEmpty(std::size_t w, std::size_t op) {
+        const char before = w > 0 ? text_[w - 1] : '\0';
+        noteEmptyOperand(before, w > 0 ? column(w - 1) : 0, text_[op], column(op), text_.isAppendedGroup(op + 1),
+                         watch_->observer);
+        spans_.push_back({column(op), column(op), true});
+    }
+
+    struct Unwatched {};
+    template <typename T>
+    using Watched = std::conditional_t<kObserved, T, Unwatched>;
 
     const WalkText& text_;
     CallStorage& call_;
@@ -252,8 +280,10 @@ private:
     const Watch* watch_;  // null unless an observer listens
     bool afterGroup_ = false;
     std::string flatText_;
-    std::string_view pendingName_;  // a name passed over, told with the value of its group
-    std::size_t pendingNameAt_ = 0;
+    // A name passed over, told with the value of its group; the columns of
+    // every value, for the notes on powers.
+    [[no_unique_address]] Watched<std::optional<std::size_t>> pendingName_;
+    [[no_unique_address]] Watched<std::vector<ValueSpan>> spans_;
 };
 
 // A nested call on a group whose normalisation and labels would come out as
@@ -273,7 +303,10 @@ std::optional<double> evalText(std::string* text, double prev, Observer* observe
     StorageLease call;
     LabelledText& m = call->labelled;
     if (!m.label(*text)) {
-        if (observer != nullptr) observer->note({NoteKind::neverResolved, (*origins)[m.levels.failedAt()], ")", 0, 0});
+        if (observer != nullptr) {
+            const std::size_t column = (*origins)[m.levels.failedAt()];
+            observer->note({NoteKind::neverResolved, column, {}, 0, 0, column + 1});
+        }
         return std::nullopt;
     }
     const WalkText walked(m, 0, text->size() - kSuffix.size());
@@ -305,9 +338,11 @@ double evalLine(std::string_view line, double prev) {
 
 double evalArith(std::string* text, double prev, Observer* observer) {
     if (observer == nullptr) return evalArith(text, prev);
+    TypedQuotes quotes(*observer, *text);
+    noteNul(*text, quotes);
     endAtFirstNul(text);
     Origins origins = typedColumns(text->size());
-    return valueOf(evalText(text, prev, observer, &origins));
+    return valueOf(evalText(text, prev, &quotes, &origins));
 }
 
 }  // namespace tvx

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "evaluator/charset.h"
 #include "evaluator/evalflat.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/operand.h"
+#include "evaluator/readingnotes.h"
 #include "evaluator/reduceops.h"
 #include "evaluator/text.h"
 
@@ -31,10 +33,10 @@ void removeSquareBrackets(std::string& text, Origins* columns) {
     if (columns != nullptr) columns->resize(kept);
 }
 
-// Ends the text with "=" and scans it into the lists, each operand's value
-// from `value(operand, first character)`, then reduces them.
+// Scans a text that ends with "=" into the lists, each operand's value from
+// `value(operand, first character)`.
 template <typename OperandValue>
-double scanAndReduce(const std::string& t, OperandValue value) {
+const OpLists& scan(const std::string& t, OperandValue value) {
     // The lists are kept from call to call; evalFlat never runs inside itself.
     thread_local OpLists lists;
     lists.clear();
@@ -48,7 +50,7 @@ double scanAndReduce(const std::string& t, OperandValue value) {
         lists.ops.push_back(t[i]);
         start = i + 1;
     }
-    return reduceOps(lists);
+    return lists;
 }
 
 void terminate(std::string& t, Origins* columns) {
@@ -64,26 +66,42 @@ double evalFlat(std::string* text, double prev) {
     endAtFirstNul(text);
     terminate(*text, nullptr);
     removeSquareBrackets(*text, nullptr);
-    return scanAndReduce(*text, [prev](std::string_view operand, std::size_t) { return operandValue(operand, prev); });
+    return reduceOps(
+        scan(*text, [prev](std::string_view operand, std::size_t) { return operandValue(operand, prev); }));
 }
 
 double evalFlat(std::string* text, double prev, Observer* observer) {
     if (observer == nullptr) return evalFlat(text, prev);
+    TypedQuotes quotes(*observer, *text);
+    noteNul(*text, quotes);
     endAtFirstNul(text);
     Origins columns = typedColumns(text->size());
     terminate(*text, &columns);
     removeSquareBrackets(*text, &columns);
-    return evalFlatNoted(text, prev, *observer, columns.data());
+    return evalFlatNoted(text, prev, quotes, columns.data());
 }
 
 double evalFlatNoted(std::string* text, double prev, Observer& observer, const std::size_t* columns) {
     endAtFirstNul(text);
     const std::size_t length = text->size();
     terminate(*text, nullptr);
-    return scanAndReduce(*text, [&](std::string_view operand, std::size_t at) {
-        const std::size_t column = columns[std::min(at, length > 0 ? length - 1 : 0)];
-        return noteOperand(operand, prev, column, observer);
+    const std::string& t = *text;
+    const auto column = [&](std::size_t i) { return columns[std::min(i, length > 0 ? length - 1 : 0)]; };
+    std::vector<ValueSpan> spans;
+    const OpLists& lists = scan(t, [&](std::string_view operand, std::size_t at) {
+        const std::size_t op = at + operand.size();
+        if (operand.find_first_not_of(' ') == std::string_view::npos) {
+            const char before = at > 0 ? t[at - 1] : '\0';
+            noteEmptyOperand(before, column(at - 1), t[op], column(op), op + 1 == t.size(), observer);
+            spans.push_back({column(op), column(op), true});
+            return operandValue(operand, prev);
+        }
+        spans.push_back({column(at), column(op - 1), false});
+        return noteOperand(operand, prev, columns + at, observer);
     });
+    noteIgnoredAfterEquals(lists, spans, observer);
+    notePowers(lists, spans, observer);
+    return reduceOps(lists);
 }
 
 }  // namespace tvx

@@ -180,7 +180,7 @@ void noteInsertion(Observer& observer, const std::string& text, const Origins& o
     const char after = t(i + 2);
     if (!kDigits(after) && after != '+' && after != '-') return;
     const std::size_t e = static_cast<std::size_t>(i + 1);
-    observer.note({NoteKind::constantE, origins[e], "e", 0, kE});
+    observer.note({NoteKind::constantE, origins[e], {}, 0, kE, origins[e] + 1});
 }
 
 // A pass writes the text anew, copying it a block at a time just ahead of

@@ -10,24 +10,34 @@
 
 namespace tvx {
 
+// Kinds are only ever added, at the end: programs that embed the evaluator
+// keep their numbers.
 enum class NoteKind {
-    partlyRead,      // an operand text of which only `readLength` characters are a number
-    notANumber,      // an operand text that is no number at all: read as 0
-    constantE,       // a lower-case "e" after a number, read as the constant
-    namePassedOver,  // a name before a bracket; the bracket's value stands
-    noPartner,       // a "(" whose group never ends: NAN
-    neverResolved,   // a ")" whose level search never ends: NAN
-    nameNeverEnds,   // a name whose "b" has no partner: NAN
-    tooLarge,        // a number beyond the double range: INF
-    tooSmall,        // a number below the smallest double: 0
+    partlyRead,          // an operand text of which only `readLength` bytes are a number
+    notANumber,          // an operand text that is no number at all: read as 0
+    constantE,           // a lower-case "e" after a number, read as the constant
+    namePassedOver,      // a name before a bracket; the bracket's value stands
+    noPartner,           // a "(" whose group never ends: NAN
+    neverResolved,       // a ")" whose level search never ends: NAN
+    nameNeverEnds,       // a name whose "b" has no partner: NAN
+    tooLarge,            // a number beyond the double range: INF
+    tooSmall,            // a number below the smallest double: 0
+    nameWithoutBracket,  // a name that no bracket of the line follows: passed over, 0 stands
+    emptyOperand,        // nothing before this operator: read as 0
+    noLastOperand,       // nothing after this operator, at the end: read as 0
+    ignoredAfterEquals,  // what follows an "=" up to the next "+", "-" or "=": left out
+    nulEndsLine,         // a NUL byte ends the line; `text` is it and the bytes after it
+    powerTooLarge,       // a power beyond single precision: INF where double would not be
+    powerTooSmall,       // a power below single precision: 0 where double would not be
 };
 
 struct Note {
     NoteKind kind;
-    std::size_t column;      // where it begins, in bytes from 1 in the line as typed
-    std::string text;        // the operand or name as the evaluator read it
-    std::size_t readLength;  // partlyRead: the characters read as a number
-    double value;            // what the operand or the bracket counts as
+    std::size_t column;      // the first column it is about, in bytes from 1 in the line as typed
+    std::string text;        // the bytes typed in the columns it is about
+    std::size_t readLength;  // partlyRead: the bytes of `text` read as a number
+    double value;            // what the operand, the bracket or the power counts as
+    std::size_t endColumn;   // one past the last column it is about
 };
 
 class Observer {

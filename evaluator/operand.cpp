@@ -194,17 +194,21 @@ OperandReading readOperand(std::string_view operand, double prev) {
     return r;
 }
 
-double noteOperand(std::string_view operand, double prev, std::size_t column, Observer& observer) {
+double noteOperand(std::string_view operand, double prev, const std::size_t* columns, Observer& observer) {
     const OperandReading r = readOperand(operand, prev);
     const std::size_t lead = operand.find_first_not_of(' ');
-    if (lead == std::string_view::npos) return r.value;  // empty or blank: 0, as expected
-    const std::string text(operand);
-    if (r.tooLarge) observer.note({NoteKind::tooLarge, column, text, r.readLength, r.value});
-    if (r.tooSmall) observer.note({NoteKind::tooSmall, column, text, r.readLength, r.value});
+    if (lead == std::string_view::npos) return r.value;  // empty or blank: told by the caller, which sees around it
     const std::size_t end = operand.find_last_not_of(' ') + 1;  // blanks after a number are no surprise
-    if (r.readLength == 0) observer.note({NoteKind::notANumber, column + lead, text.substr(lead), 0, r.value});
-    else if (r.readLength < end)
-        observer.note({NoteKind::partlyRead, column + lead, text.substr(lead), r.readLength - lead, r.value});
+    // The columns typed from the operand's first character that is no blank
+    // to its last; `read` of its characters, as bytes typed.
+    const auto tell = [&](NoteKind kind, std::size_t read) {
+        const std::size_t readBytes = read > lead ? columns[read] - columns[lead] : 0;
+        observer.note({kind, columns[lead], {}, readBytes, r.value, columns[end - 1] + 1});
+    };
+    if (r.tooLarge) tell(NoteKind::tooLarge, 0);
+    if (r.tooSmall) tell(NoteKind::tooSmall, 0);
+    if (r.readLength == 0) tell(NoteKind::notANumber, 0);
+    else if (r.readLength < end) tell(NoteKind::partlyRead, r.readLength);
     return r.value;
 }
 

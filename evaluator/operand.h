@@ -43,7 +43,8 @@ struct OperandReading {
 OperandReading readOperand(std::string_view operand, double prev);
 
 // The value of an operand text, with a note to `observer` where a person may
-// not have meant what it reads; `column` is where the text begins as typed.
-double noteOperand(std::string_view operand, double prev, std::size_t column, Observer& observer);
+// not have meant what it reads; `columns` holds the column as typed of each
+// of its characters.
+double noteOperand(std::string_view operand, double prev, const std::size_t* columns, Observer& observer);
 
 }  // namespace tvx

@@ -37,6 +37,17 @@ const Language kEnglish = {
             .nameNeverEnds = "the name '%s' never reaches its bracket (a 'b' has no partner), so the result is NAN",
             .tooLarge = "'%s' is too large for a number: read as %s",
             .tooSmall = "'%s' is too small for a number: read as 0",
+            .nameWithoutBracket =
+                "'%s' is not a function here, and no bracket follows it: it is passed over and counts as 0",
+            .emptyOperand = "no operand before '%s': read as 0",
+            .noLastOperand = "no operand after '%s': read as 0",
+            .ignoredAfterEquals = "'%s' after '=' is ignored",
+            .nulEndsLine = "the line ends at this NUL byte; the %zu bytes after it are ignored",
+            .nulEndsLineOne = "the line ends at this NUL byte; the byte after it is ignored",
+            .powerTooLarge =
+                "'%s' is %s: powers are computed in single precision, whose numbers run from about 1.4E-45 to 3.4E+38",
+            .powerTooSmall =
+                "'%s' is %s: powers are computed in single precision, whose numbers run from about 1.4E-45 to 3.4E+38",
         },
     .noteLine = "Column %zu: %s\n",
     .writeError = "write error",

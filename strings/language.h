@@ -14,15 +14,23 @@ struct ErrorWords {
 // printf formats of the notes that --warn adds; the comment names each one's
 // arguments, in order, all of them texts (a value as the consoles print it).
 struct NoteTexts {
-    const char* partlyRead;      // the operand, its value, the part ignored
-    const char* notANumber;      // the operand
-    const char* constantE;       // none
-    const char* namePassedOver;  // the name, the bracket's value
-    const char* noPartner;       // none
-    const char* neverResolved;   // none
-    const char* nameNeverEnds;   // the name
-    const char* tooLarge;        // the number, its value
-    const char* tooSmall;        // the number
+    const char* partlyRead;          // the operand, its value, the part ignored
+    const char* notANumber;          // the operand
+    const char* constantE;           // none
+    const char* namePassedOver;      // the name, the bracket's value
+    const char* noPartner;           // none
+    const char* neverResolved;       // none
+    const char* nameNeverEnds;       // the name
+    const char* tooLarge;            // the number, its value
+    const char* tooSmall;            // the number
+    const char* nameWithoutBracket;  // the name
+    const char* emptyOperand;        // the operator
+    const char* noLastOperand;       // the operator
+    const char* ignoredAfterEquals;  // what is ignored
+    const char* nulEndsLine;         // the number of bytes ignored
+    const char* nulEndsLineOne;      // none: one byte ignored
+    const char* powerTooLarge;       // the power, its value
+    const char* powerTooSmall;       // the power, its value
 };
 
 struct Language {

@@ -53,6 +53,16 @@ std::string describe(const Note& n, const NoteTexts& t) {
         case NoteKind::nameNeverEnds: return format(t.nameNeverEnds, text);
         case NoteKind::tooLarge: return format(t.tooLarge, text, value);
         case NoteKind::tooSmall: return format(t.tooSmall, text);
+        case NoteKind::nameWithoutBracket: return format(t.nameWithoutBracket, text);
+        case NoteKind::emptyOperand: return format(t.emptyOperand, text);
+        case NoteKind::noLastOperand: return format(t.noLastOperand, text);
+        case NoteKind::ignoredAfterEquals: return format(t.ignoredAfterEquals, text);
+        case NoteKind::nulEndsLine: {
+            const std::size_t after = n.text.empty() ? 0 : n.text.size() - 1;  // the text begins with the NUL
+            return after == 1 ? t.nulEndsLineOne : format(t.nulEndsLine, after);
+        }
+        case NoteKind::powerTooLarge: return format(t.powerTooLarge, text, value);
+        case NoteKind::powerTooSmall: return format(t.powerTooSmall, text, value);
     }
     return {};
 }

@@ -60,6 +60,18 @@ const Language kPortuguese = {
                 "o nome '%s' nunca chega ao seu parentese (um 'b' nao tem par), por isso o resultado e NAN",
             .tooLarge = "'%s' e grande demais para um numero: lido como %s",
             .tooSmall = "'%s' e pequeno demais para um numero: lido como 0",
+            .nameWithoutBracket = "'%s' nao e uma funcao aqui, e nenhum parentese a segue: e ignorado e conta como 0",
+            .emptyOperand = "falta um operando antes de '%s': lido como 0",
+            .noLastOperand = "falta um operando depois de '%s': lido como 0",
+            .ignoredAfterEquals = "'%s' depois de '=' e ignorado",
+            .nulEndsLine = "a linha termina neste byte NUL; os %zu bytes depois dele sao ignorados",
+            .nulEndsLineOne = "a linha termina neste byte NUL; o byte depois dele e ignorado",
+            .powerTooLarge =
+                "'%s' e %s: as potencias sao calculadas em precisao simples, cujos numeros vao de cerca de 1.4E-45 "
+                "a 3.4E+38",
+            .powerTooSmall =
+                "'%s' e %s: as potencias sao calculadas em precisao simples, cujos numeros vao de cerca de 1.4E-45 "
+                "a 3.4E+38",
         },
     .noteLine = "Coluna %zu: %s\n",
     .writeError = "erro de escrita",

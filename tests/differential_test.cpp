@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -30,10 +31,18 @@ namespace {
     return ::testing::AssertionFailure() << a << " != " << b;
 }
 
-// Notes never change a result or the rewritten text.
+// Notes never change a result or the rewritten text. Every kind heard is
+// kept, to show that the lines checked give each kind.
+std::set<tvx::NoteKind>& kindsHeard() {
+    static std::set<tvx::NoteKind> kinds;
+    return kinds;
+}
 struct Listener : tvx::Observer {
     std::size_t heard = 0;
-    void note(const tvx::Note&) override { ++heard; }
+    void note(const tvx::Note& n) override {
+        ++heard;
+        kindsHeard().insert(n.kind);
+    }
 };
 
 void expectSameWithNotes(const std::string& line, double prev, const std::string& text, double value) {
@@ -88,6 +97,30 @@ TEST(Differential, RandomLines) {
         for (int k = length(rng); k > 0; --k) line += alphabet[pick(rng)];
         expectSame(line, n % 3 == 0 ? -2.5 : 7);
         if (HasFailure()) return;
+    }
+}
+
+// Random lines of pieces that give notes of every kind, side by side, in
+// groups and between operators; none of the notes may change a result.
+TEST(Differential, LinesWithNotesOfEveryKind) {
+    const std::string pieces[] = {
+        "3,5",   "hello",  "1.5e3",  "sin(2)",   "((2)",    "2+3)",     "lb(2",
+        "1E999", "1E-400", "cos 30", "2**3",     "*2",      "2x",       "3-",
+        "5=3",   "5=3*2",  "10^39",  "1E300^_1", "2^3^100", "(_10)^39", std::string("5\0 3", 4),
+        "=",     "-",      " ",      "(",        ")",       "^",        "_",
+        "2",     "res",
+    };
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> count(1, 5);
+    for (const std::string& piece : pieces) expectSame(piece, 2);
+    for (int n = 0; n < 20000 && !HasFailure(); ++n) {
+        std::string line;
+        for (int k = count(rng); k > 0; --k) line += pieces[pick(rng)];
+        expectSame(line, n % 2 == 0 ? -4 : 10);
+    }
+    for (int k = 0; k <= static_cast<int>(tvx::NoteKind::powerTooSmall); ++k) {
+        EXPECT_TRUE(kindsHeard().contains(static_cast<tvx::NoteKind>(k))) << "no note of kind " << k;
     }
 }
 

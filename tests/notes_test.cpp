@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "strings/notes.h"
 #include "evaluator/evaluator.h"
 #include "strings/language.h"
+#include "strings/notes.h"
 
 namespace {
 
@@ -22,8 +22,11 @@ std::vector<std::string> notesOf(std::string line, const tvx::Language& language
     return out;
 }
 
+constexpr const char* kSingle =
+    "powers are computed in single precision, whose numbers run from about 1.4E-45 to 3.4E+38";
+
 struct NoteCase {
-    const char* line;
+    std::string line;
     std::vector<std::string> notes;
 };
 
@@ -33,7 +36,8 @@ TEST(Notes, EnglishTable) {
     const NoteCase cases[] = {
         {"3,5+1", {"1: '3,5' read as 3; ',5' ignored"}},
         {"1+hello",
-         {"3: 'he' is not a number: read as 0", "5: 'llo' is not a function here; the bracket's value, 0, stands"}},
+         {"3: 'he' is not a number: read as 0",
+          "5: 'llo' is not a function here, and no bracket follows it: it is passed over and counts as 0"}},
         {"1.5e3", {"4: " + e}},
         {"2*1e-5", {"4: " + e}},
         {"2e+1", {"2: " + e}},
@@ -61,7 +65,7 @@ TEST(Notes, EnglishTable) {
         {"(1)(2)", {}},
         {"1E-310", {}},
         {"2e", {}},
-        {"1ex", {}},
+        {"1ex", {"3: no operand after 'x': read as 0"}},
         {"3 +1", {}},
     };
     for (const NoteCase& c : cases) EXPECT_EQ(notesOf(c.line), c.notes) << '"' << c.line << '"';
@@ -86,7 +90,92 @@ TEST(Notes, ColumnsPastManyInsertions) {
 }
 
 TEST(Notes, FlatTexts) {
-    EXPECT_EQ(notesOf("[3,5]+1", tvx::kEnglish, true), (std::vector<std::string>{"2: '3,5' read as 3; ',5' ignored"}));
+    const NoteCase cases[] = {
+        {"[3,5]+1", {"2: '3,5' read as 3; ',5' ignored"}},
+        {"[2;]x", {"2: '2;]x' read as 2; ';]x' ignored"}},  // the brackets dropped are quoted as typed
+        {"2**3", {"3: no operand before '*': read as 0"}},
+        {"3-", {"2: no operand after '-': read as 0"}},
+        {"5=3*2+1", {"3: '3*2' after '=' is ignored"}},
+        {"2^3^100", {"3: '3^100' is INF: " + std::string(kSingle)}},
+        {"-5", {}},
+        {"2+3=", {}},
+    };
+    for (const NoteCase& c : cases) EXPECT_EQ(notesOf(c.line, tvx::kEnglish, true), c.notes) << '"' << c.line << '"';
+}
+
+// A note quotes the characters typed in its columns, not the text that
+// normalising made of them.
+TEST(Notes, QuoteWhatWasTyped) {
+    const std::string passedOver =
+        "is not a function here, and no bracket follows it: it is passed over and counts as 0";
+    const NoteCase cases[] = {
+        {"2^-3,5", {"3: '-3,5' read as -3; ',5' ignored"}},
+        {"clear; tolvanex-pt -w", {"1: 'clear; tolvanex-pt -w' " + passedOver}},
+        {"hello", {"1: 'he' is not a number: read as 0", "3: 'llo' " + passedOver}},
+        {"cos 30", {"1: 'cos 30' " + passedOver}},
+        {"2*cos", {"3: 'cos' " + passedOver}},
+        {"sin 30+(2)", {"1: 'sin 30+' is not a function here; the bracket's value, 2, stands"}},
+        {"2x3,5", {"3: '3,5' read as 3; ',5' ignored"}},
+        {"{2;}", {"2: '2;' read as 2; ';' ignored"}},
+        {"[2]3;", {"4: '3;' read as 3; ';' ignored"}},
+        {"2pi;", {"2: 'pi;' read as 3.14159; ';' ignored"}},
+        {"((1)+sin)", {"6: 'sin' " + passedOver}},  // the appended group of a nested text
+    };
+    for (const NoteCase& c : cases) EXPECT_EQ(notesOf(c.line), c.notes) << '"' << c.line << '"';
+}
+
+// The readings that most often surprise: an operand that is empty, an "=" that
+// leaves out what follows it, a NUL byte, and powers beyond single precision.
+TEST(Notes, SurprisingReadings) {
+    const std::string single(kSingle);
+    const NoteCase cases[] = {
+        {"2**3", {"3: no operand before '*': read as 0"}},
+        {"*2", {"1: no operand before '*': read as 0"}},
+        {"2x", {"2: no operand after 'x': read as 0"}},
+        {"2//3", {"3: no operand before '/': read as 0"}},
+        {"3-", {"2: no operand after '-': read as 0"}},
+        {"3+", {"2: no operand after '+': read as 0"}},
+        {"2*-3", {"3: no operand before '-': read as 0"}},
+        {"2--3", {"3: no operand before '-': read as 0"}},
+        {"2* -3", {"4: no operand before '-': read as 0"}},  // a blank operand is empty too
+        {"(2)*", {"4: no operand after '*': read as 0"}},
+        {"(2**3)+1", {"4: no operand before '*': read as 0"}},  // inside a bracket-free group
+        {"((1)--1)", {"6: no operand before '-': read as 0"}},  // inside a group that holds brackets
+        {"5=3", {"3: '3' after '=' is ignored"}},
+        {"5=3+2", {"3: '3' after '=' is ignored"}},
+        {"(5=3*2)", {"4: '3*2' after '=' is ignored"}},
+        {"5==3", {"4: '3' after '=' is ignored"}},
+        {"5=3=", {"3: '3' after '=' is ignored"}},
+        {std::string("5\0 3", 4), {"2: the line ends at this NUL byte; the 2 bytes after it are ignored"}},
+        {std::string("5\0x", 3), {"2: the line ends at this NUL byte; the byte after it is ignored"}},
+        {std::string("\0\0", 2), {"1: the line ends at this NUL byte; the byte after it is ignored"}},
+        {"10^39", {"1: '10^39' is INF: " + single}},
+        {"1E300^_1", {"1: '1E300^_1' is 0: " + single}},
+        {"1E39^1", {"1: '1E39^1' is INF: " + single}},
+        {"10^-46", {"1: '10^-46' is 0: " + single}},
+        {"2^3^100", {"3: '3^100' is INF: " + single}},
+        {"(_10)^39", {"1: '(_10)^39' is -INF: " + single}},
+        {"_10^39", {"1: '_10^39' is -INF: " + single}},
+        {"2*{10}^39", {"3: '{10}^39' is INF: " + single}},
+        // What a person means, or what double precision gives too: no note.
+        {"-5", {}},
+        {"+5", {}},
+        {"2+-3", {}},
+        {"(-1)", {}},
+        {"-(3)", {}},
+        {"()", {}},
+        {"2+3=", {}},
+        {"5=", {}},
+        {"5=-3", {}},  // the "=" leaves out an empty term: 5-3
+        {"2^-3", {}},
+        {std::string("5\0", 2), {}},
+        {"10^38", {}},
+        {"10^400", {}},
+        {"0^_1", {}},
+        {"10^-40", {}},
+        {"1E39", {}},
+    };
+    for (const NoteCase& c : cases) EXPECT_EQ(notesOf(c.line), c.notes) << '"' << c.line << '"';
 }
 
 TEST(Notes, PortugueseTable) {
@@ -95,6 +184,18 @@ TEST(Notes, PortugueseTable) {
         {"sin(30)", {"1: 'sin' nao e uma funcao aqui; fica o valor do parentese, 30"}},
         {"((2)", {"1: este '(' nao tem par, por isso o resultado e NAN"}},
         {"1E999", {"1: '1E999' e grande demais para um numero: lido como INF"}},
+        {"cos 30", {"1: 'cos 30' nao e uma funcao aqui, e nenhum parentese a segue: e ignorado e conta como 0"}},
+        {"2**3", {"3: falta um operando antes de '*': lido como 0"}},
+        {"3-", {"2: falta um operando depois de '-': lido como 0"}},
+        {"5=3", {"3: '3' depois de '=' e ignorado"}},
+        {std::string("5\0 3", 4), {"2: a linha termina neste byte NUL; os 2 bytes depois dele sao ignorados"}},
+        {std::string("5\0x", 3), {"2: a linha termina neste byte NUL; o byte depois dele e ignorado"}},
+        {"10^39",
+         {"1: '10^39' e INF: as potencias sao calculadas em precisao simples, cujos numeros vao de cerca de 1.4E-45 a "
+          "3.4E+38"}},
+        {"1E300^_1",
+         {"1: '1E300^_1' e 0: as potencias sao calculadas em precisao simples, cujos numeros vao de cerca de 1.4E-45 "
+          "a 3.4E+38"}},
     };
     for (const NoteCase& c : cases) EXPECT_EQ(notesOf(c.line, tvx::kPortuguese), c.notes) << '"' << c.line << '"';
 }

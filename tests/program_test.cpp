@@ -476,6 +476,32 @@ TEST_F(BatchFiles, NotesShowNoRawControlBytes) {
     EXPECT_EQ(pt.out, kPromptPt + "=0\n\nColuna 1: '\\x1bc' nao e um numero: lido como 0\n" + kPausePt + kPromptPt);
 }
 
+// The notes of the readings that most often surprise, as each program tells
+// them: results as without --warn.
+TEST(BatchPipes, NotesOfSurprisingReadings) {
+    using namespace std::string_literals;
+    const std::string input = "2**3\n3-\n5=3\n10^39\n1E300^_1\n5\0 3\ncos 30\n"s;
+    const auto plain = runPiped(kBatch, {}, input);
+    const auto noted = runPiped(kBatch, {"-w"}, input);
+    EXPECT_EQ(noted.out, plain.out);
+    EXPECT_EQ(noted.out, "0\n3\n5\nINF\n0\n5\n0\n");
+    const std::string single =
+        "powers are computed in single precision, whose numbers run from about 1.4E-45 to 3.4E+38\n";
+    EXPECT_EQ(
+        noted.err,
+        "1:3: no operand before '*': read as 0\n"
+        "2:2: no operand after '-': read as 0\n"
+        "3:3: '3' after '=' is ignored\n"
+        "4:1: '10^39' is INF: " +
+            single + "5:1: '1E300^_1' is 0: " + single +
+            "6:2: the line ends at this NUL byte; the 2 bytes after it are ignored\n"
+            "7:1: 'cos 30' is not a function here, and no bracket follows it: it is passed over and counts as 0\n");
+    EXPECT_EQ(noted.status, 0);
+    const auto pt = runPiped(kPortuguese, {"-w"}, "2x\n\n");
+    EXPECT_EQ(pt.out,
+              kPromptPt + "=0\n\nColuna 2: falta um operando depois de 'x': lido como 0\n" + kPausePt + kPromptPt);
+}
+
 TEST(ConsolePiped, WarnPrintsNotesBeforeThePause) {
     const auto en = runPiped(kEnglish, {"--warn"}, "3,5+1\n\n2+2\n\n");
     EXPECT_EQ(en.out, kPrompt + "=4\n\nColumn 1: '3,5' read as 3; ',5' ignored\n" + kPause + turn("=4") + kPrompt);

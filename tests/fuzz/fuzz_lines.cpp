@@ -13,16 +13,34 @@
 #include "console/linereader.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/normarith.h"
+#include "strings/language.h"
+#include "strings/notes.h"
+#include "strings/printable.h"
 #include "tests/fuzz/line_checks.h"
 
 namespace tvxfuzz {
 namespace {
 
-// Every note lies inside the line as typed.
+// Every note lies inside the line as typed and quotes the bytes of its
+// columns; told in either language, it holds no byte that a terminal could
+// take as a command.
 struct ColumnCheck : tvx::Observer {
-    std::size_t length = 0;
-    bool outside = false;
-    void note(const tvx::Note& n) override { outside = outside || n.column < 1 || n.column > length; }
+    std::string_view line;
+    std::string broken;
+    void note(const tvx::Note& n) override {
+        if (!broken.empty()) return;
+        if (n.column < 1 || n.endColumn <= n.column || n.endColumn > line.size() + 1) {
+            broken = "a note outside the line";
+        } else if (n.text != line.substr(n.column - 1, n.endColumn - n.column)) {
+            broken = "a note that quotes other than what was typed";
+        } else if (n.kind == tvx::NoteKind::partlyRead && (n.readLength == 0 || n.readLength >= n.text.size())) {
+            broken = "a part read that is not part of the quote";
+        }
+        for (const tvx::Language* language : {&tvx::kEnglish, &tvx::kPortuguese}) {
+            const std::string told = tvx::describe(n, language->notes);
+            if (broken.empty() && tvx::printable(told) != told) broken = "a note with a raw control byte";
+        }
+    }
 };
 
 bool sameBits(double a, double b) {
@@ -34,12 +52,12 @@ std::string checkLine(std::string_view line, double& prev) {
     const double result = tvx::evalArith(&arith, prev);
     if (!sameBits(result, tvx::evalLine(line, prev))) return "the value alone differs for \"" + std::string(line) + '"';
     ColumnCheck check;
+    check.line = line;
     std::string noted(line);
-    check.length = noted.find('\0') == std::string::npos ? noted.size() : noted.find('\0');
     const double notedResult = tvx::evalArith(&noted, prev, &check);
     if (!sameBits(result, notedResult) || noted != arith)
         return "notes changed the result of \"" + std::string(line) + '"';
-    if (check.outside) return "a note outside the line \"" + std::string(line) + '"';
+    if (!check.broken.empty()) return check.broken + " \"" + std::string(line) + '"';
     std::string normalised(line);
     tvx::normArith(&normalised);
     if (arith != normalised) return "the walk changed the normalised text of \"" + std::string(line) + '"';
@@ -47,7 +65,7 @@ std::string checkLine(std::string_view line, double& prev) {
     std::string flat(line), flatNoted(line);
     const double flatResult = tvx::evalFlat(&flat, prev);
     if (flat.empty() || flat.back() != '=') return "no final \"=\" after \"" + std::string(line) + '"';
-    if (!sameBits(flatResult, tvx::evalFlat(&flatNoted, prev, &check)) || flatNoted != flat || check.outside) {
+    if (!sameBits(flatResult, tvx::evalFlat(&flatNoted, prev, &check)) || flatNoted != flat || !check.broken.empty()) {
         return "notes changed the flat reading of \"" + std::string(line) + '"';
     }
     prev = result;
