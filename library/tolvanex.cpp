@@ -1,0 +1,160 @@
+// The C interface, include/tolvanex/tolvanex.h: thin calls into the evaluator
+// and the programs' own notes and number formats. Nothing may throw out of it;
+// allocation is all that can fail.
+#include "tolvanex/tolvanex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "evaluator/evaluator.h"
+#include "strings/language.h"
+#include "strings/notes.h"
+#include "strings/numbers.h"
+
+namespace {
+
+constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
+
+// A NULL line is the empty line only with length 0.
+bool validLine(const char* line, std::size_t length) { return line != nullptr || length == 0; }
+
+std::string_view lineOf(const char* line, std::size_t length) {
+    return line == nullptr ? std::string_view() : std::string_view(line, length);
+}
+
+// As snprintf: the whole length, at most `capacity` bytes written, the last a NUL.
+std::size_t copyOut(std::string_view text, char* buffer, std::size_t capacity) {
+    if (capacity > 0) {
+        const std::size_t n = std::min(text.size(), capacity - 1);
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+    }
+    return text.size();
+}
+
+int kindNumber(tvx::NoteKind kind) {
+    switch (kind) {
+        case tvx::NoteKind::partlyRead: return TVX_NOTE_PARTLY_READ;
+        case tvx::NoteKind::notANumber: return TVX_NOTE_NOT_A_NUMBER;
+        case tvx::NoteKind::constantE: return TVX_NOTE_CONSTANT_E;
+        case tvx::NoteKind::namePassedOver: return TVX_NOTE_NAME_PASSED_OVER;
+        case tvx::NoteKind::noPartner: return TVX_NOTE_NO_PARTNER;
+        case tvx::NoteKind::neverResolved: return TVX_NOTE_NEVER_RESOLVED;
+        case tvx::NoteKind::nameNeverEnds: return TVX_NOTE_NAME_NEVER_ENDS;
+        case tvx::NoteKind::tooLarge: return TVX_NOTE_TOO_LARGE;
+        case tvx::NoteKind::tooSmall: return TVX_NOTE_TOO_SMALL;
+        case tvx::NoteKind::nameWithoutBracket: return TVX_NOTE_NAME_WITHOUT_BRACKET;
+        case tvx::NoteKind::emptyOperand: return TVX_NOTE_EMPTY_OPERAND;
+        case tvx::NoteKind::noLastOperand: return TVX_NOTE_NO_LAST_OPERAND;
+        case tvx::NoteKind::ignoredAfterEquals: return TVX_NOTE_IGNORED_AFTER_EQUALS;
+        case tvx::NoteKind::nulEndsLine: return TVX_NOTE_NUL_ENDS_LINE;
+        case tvx::NoteKind::powerTooLarge: return TVX_NOTE_POWER_TOO_LARGE;
+        case tvx::NoteKind::powerTooSmall: return TVX_NOTE_POWER_TOO_SMALL;
+    }
+    return 0;
+}
+
+// The evaluator's kind of a C kind; false for a number that names none. The
+// evaluator's kinds run from 0 without a gap, each with its number above.
+bool kindOf(int number, tvx::NoteKind& kind) {
+    for (int k = 0; kindNumber(static_cast<tvx::NoteKind>(k)) != 0; ++k) {
+        if (kindNumber(static_cast<tvx::NoteKind>(k)) == number) {
+            kind = static_cast<tvx::NoteKind>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+double evaluate(std::string& text, double prev, unsigned flags, tvx::Observer* observer) {
+    return (flags & TVX_FLAT) != 0 ? tvx::evalFlat(&text, prev, observer) : tvx::evalArith(&text, prev, observer);
+}
+
+}  // namespace
+
+extern "C" {
+
+double tvx_eval(const char* line, std::size_t length, double prev) {
+    if (!validLine(line, length)) return kRefused;
+    try {
+        return tvx::evalLine(lineOf(line, length), prev);
+    } catch (...) {
+        return kRefused;
+    }
+}
+
+double tvx_eval_flat(const char* line, std::size_t length, double prev) {
+    if (!validLine(line, length)) return kRefused;
+    try {
+        std::string text(lineOf(line, length));
+        return tvx::evalFlat(&text, prev);
+    } catch (...) {
+        return kRefused;
+    }
+}
+
+std::size_t tvx_rewrite(const char* line, std::size_t length, double prev, unsigned flags, double* value, char* text,
+                        std::size_t capacity) {
+    if (value != nullptr) *value = kRefused;
+    if (!validLine(line, length) || (text == nullptr && capacity > 0)) return 0;
+    try {
+        std::string rewritten(lineOf(line, length));
+        const double result = evaluate(rewritten, prev, flags, nullptr);
+        if (value != nullptr) *value = result;
+        return copyOut(rewritten, text, capacity);
+    } catch (...) {
+        return copyOut({}, text, capacity);
+    }
+}
+
+double tvx_notes(const char* line, std::size_t length, double prev, unsigned flags, tvx_note_fn notify, void* context) {
+    if (!validLine(line, length) || notify == nullptr) return kRefused;
+    try {
+        std::string text(lineOf(line, length));
+        tvx::NoteCollector collector;
+        const double result = evaluate(text, prev, flags, &collector);
+        for (const tvx::Note& n : collector.take()) {
+            const tvx_note note{kindNumber(n.kind), n.column, n.text.c_str(), n.text.size(),
+                                n.readLength,       n.value,  n.endColumn};
+            notify(context, &note);
+        }
+        return result;
+    } catch (...) {
+        return kRefused;
+    }
+}
+
+std::size_t tvx_describe(const tvx_note* note, int language, char* text, std::size_t capacity) {
+    tvx::NoteKind kind;
+    if (note == nullptr || (text == nullptr && capacity > 0) || (note->text == nullptr && note->text_length > 0)) {
+        return 0;
+    }
+    if (!kindOf(note->kind, kind) || (language != TVX_ENGLISH && language != TVX_PORTUGUESE)) {
+        return copyOut({}, text, capacity);
+    }
+    try {
+        const tvx::Note n{
+            kind,        note->column,    std::string(lineOf(note->text, note->text_length)), note->read_length,
+            note->value, note->end_column};
+        const tvx::Language& words = language == TVX_PORTUGUESE ? tvx::kPortuguese : tvx::kEnglish;
+        return copyOut(tvx::describe(n, words.notes), text, capacity);
+    } catch (...) {
+        return copyOut({}, text, capacity);
+    }
+}
+
+std::size_t tvx_format(double value, int digits, char* text, std::size_t capacity) {
+    static_assert(TVX_FORMAT_BATCH == tvx::kShortest && TVX_FORMAT_CONSOLE == tvx::kConsoleDigits);
+    if (text == nullptr && capacity > 0) return 0;
+    if (digits < tvx::kShortest || digits > tvx::kMaxDigits) return copyOut({}, text, capacity);
+    char buffer[tvx::kNumberRoom];
+    return copyOut(tvx::formatNumber(value, digits, buffer), text, capacity);
+}
+
+const char* tvx_version(void) { return TVX_VERSION; }
+
+}  // extern "C"

@@ -1,0 +1,266 @@
+// The C interface as a host program calls it: the programs' values, rewritten
+// texts, notes and numbers, texts written as snprintf writes them, and what
+// it does with bad input.
+#include <gtest/gtest.h>
+
+#include <tolvanex/tolvanex.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "evaluator/evaluator.h"
+#include "process.h"
+#include "random_lines.h"
+
+namespace {
+
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+std::string rewritten(const std::string& line, double prev, unsigned flags, double* value) {
+    const std::size_t length = tvx_rewrite(line.data(), line.size(), prev, flags, value, nullptr, 0);
+    std::string text(length + 1, '\0');
+    EXPECT_EQ(tvx_rewrite(line.data(), line.size(), prev, flags, value, text.data(), text.size()), length);
+    text.pop_back();
+    return text;
+}
+
+std::vector<std::string> someLines() {
+    std::vector<std::string> lines = {"",     "2x3",    "[1+2]{3}", "_2^2",   "2^-3",          "sin(30)", "10^38",
+                                      "1/0",  "f(2+)3", "3,5+1",    "1.5e3",  "((2)",          "1E999",   "res*2",
+                                      "2+3)", "lb(2",   "1E-400*2", "result", "2(1+2)^2-res/4"};
+    std::mt19937 rng(11);
+    for (int n = 0; n < 300; ++n) lines.push_back(n % 2 ? tvxtest::usualLine(rng) : tvxtest::randomNest(rng));
+    return lines;
+}
+
+TEST(Library, ValuesAndTextsAreTheEvaluators) {
+    for (const std::string& line : someLines()) {
+        for (const double prev : {0.0, 6.0}) {
+            EXPECT_TRUE(same(tvx_eval(line.data(), line.size(), prev), tvx::evalLine(line, prev))) << line;
+            std::string text = line, flat = line;
+            const double value = tvx::evalArith(&text, prev);
+            double given = 0;
+            EXPECT_EQ(rewritten(line, prev, 0, &given), text) << line;
+            EXPECT_TRUE(same(given, value)) << line;
+            const double flatValue = tvx::evalFlat(&flat, prev);
+            EXPECT_TRUE(same(tvx_eval_flat(line.data(), line.size(), prev), flatValue)) << line;
+            EXPECT_EQ(rewritten(line, prev, TVX_FLAT, &given), flat) << line;
+            EXPECT_TRUE(same(given, flatValue)) << line;
+        }
+    }
+}
+
+TEST(Library, TextsAreWrittenAsSnprintfWritesThem) {
+    const std::string line = "2(3)";  // rewritten "2*(3)+(0)", 9 bytes
+    char text[32];
+    for (const std::size_t capacity :
+         {std::size_t{1}, std::size_t{5}, std::size_t{9}, std::size_t{10}, std::size_t{16}}) {
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(tvx_rewrite(line.data(), line.size(), 0, 0, nullptr, text, capacity), 9u);
+        EXPECT_EQ(std::string(text), std::string("2*(3)+(0)").substr(0, capacity - 1)) << capacity;
+        EXPECT_EQ(text[capacity], 'x') << capacity;  // nothing beyond capacity
+    }
+    std::memset(text, 'x', sizeof text);
+    EXPECT_EQ(tvx_rewrite(line.data(), line.size(), 0, 0, nullptr, text, 0), 9u);
+    EXPECT_EQ(text[0], 'x');
+    EXPECT_EQ(tvx_format(16.5, TVX_FORMAT_CONSOLE, text, 3), 4u);
+    EXPECT_STREQ(text, "16");
+}
+
+struct Seen {
+    int kind;
+    std::size_t column;
+    std::string text;
+    std::size_t readLength;
+    double value;
+    std::string english, portuguese;
+};
+
+std::vector<Seen> notesOf(const std::string& line, double prev = 0, unsigned flags = 0) {
+    std::vector<Seen> seen;
+    const auto take = [](void* context, const tvx_note* n) {
+        char en[512], pt[512];
+        tvx_describe(n, TVX_ENGLISH, en, sizeof en);
+        tvx_describe(n, TVX_PORTUGUESE, pt, sizeof pt);
+        EXPECT_EQ(n->text[n->text_length], '\0');
+        static_cast<std::vector<Seen>*>(context)->push_back(
+            {n->kind, n->column, std::string(n->text, n->text_length), n->read_length, n->value, en, pt});
+    };
+    const double value = tvx_notes(line.data(), line.size(), prev, flags, take, &seen);
+    EXPECT_TRUE(same(value, tvx_eval(line.data(), line.size(), prev)) || flags != 0) << line;
+    return seen;
+}
+
+TEST(Library, NotesAsData) {
+    const std::vector<Seen> partly = notesOf("1+3,5");
+    ASSERT_EQ(partly.size(), 1u);
+    EXPECT_EQ(partly[0].kind, TVX_NOTE_PARTLY_READ);
+    EXPECT_EQ(partly[0].column, 3u);
+    EXPECT_EQ(partly[0].text, "3,5");
+    EXPECT_EQ(partly[0].readLength, 1u);
+    EXPECT_EQ(partly[0].value, 3);
+    EXPECT_EQ(partly[0].english, "'3,5' read as 3; ',5' ignored");
+    EXPECT_EQ(partly[0].portuguese, "'3,5' lido como 3; ',5' ignorado");
+
+    const std::vector<Seen> name = notesOf("2+sin(30)");
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_EQ(name[0].kind, TVX_NOTE_NAME_PASSED_OVER);
+    EXPECT_EQ(name[0].column, 3u);
+    EXPECT_EQ(name[0].text, "sin");
+    EXPECT_EQ(name[0].value, 30);
+
+    struct KindCase {
+        std::string line;
+        int kind;
+        std::size_t column;
+    };
+    const KindCase kinds[] = {
+        {"1+hello", TVX_NOTE_NOT_A_NUMBER, 3},
+        {"1.5e3", TVX_NOTE_CONSTANT_E, 4},
+        {"((2)", TVX_NOTE_NO_PARTNER, 1},
+        {"2+3)", TVX_NOTE_NEVER_RESOLVED, 4},
+        {"lb(2", TVX_NOTE_NAME_NEVER_ENDS, 1},
+        {"2*1E999", TVX_NOTE_TOO_LARGE, 3},
+        {"1E-400*2", TVX_NOTE_TOO_SMALL, 1},
+        {"ac", TVX_NOTE_NAME_WITHOUT_BRACKET, 1},
+        {"*2", TVX_NOTE_EMPTY_OPERAND, 1},
+        {"2*", TVX_NOTE_NO_LAST_OPERAND, 2},
+        {"2=3+1", TVX_NOTE_IGNORED_AFTER_EQUALS, 3},
+        {std::string("2+3\0"
+                     "4",
+                     5),
+         TVX_NOTE_NUL_ENDS_LINE, 4},
+        {"2^200", TVX_NOTE_POWER_TOO_LARGE, 1},
+        {"2^-200", TVX_NOTE_POWER_TOO_SMALL, 1},
+    };
+    for (const KindCase& c : kinds) {
+        const std::vector<Seen> seen = notesOf(c.line);
+        ASSERT_FALSE(seen.empty()) << c.line;
+        EXPECT_EQ(seen[0].kind, c.kind) << c.line;
+        EXPECT_EQ(seen[0].column, c.column) << c.line;
+    }
+    EXPECT_TRUE(notesOf("2(1+2)^2-res/4").empty());
+    EXPECT_EQ(notesOf("2+3,5", 0, TVX_FLAT).at(0).column, 3u);
+}
+
+// A host may keep the numbers in its own code or files: they never change.
+TEST(Library, NoteKindsKeepTheirNumbers) {
+    const int numbers[] = {TVX_NOTE_PARTLY_READ,          TVX_NOTE_NOT_A_NUMBER,  TVX_NOTE_CONSTANT_E,
+                           TVX_NOTE_NAME_PASSED_OVER,     TVX_NOTE_NO_PARTNER,    TVX_NOTE_NEVER_RESOLVED,
+                           TVX_NOTE_NAME_NEVER_ENDS,      TVX_NOTE_TOO_LARGE,     TVX_NOTE_TOO_SMALL,
+                           TVX_NOTE_NAME_WITHOUT_BRACKET, TVX_NOTE_EMPTY_OPERAND, TVX_NOTE_NO_LAST_OPERAND,
+                           TVX_NOTE_IGNORED_AFTER_EQUALS, TVX_NOTE_NUL_ENDS_LINE, TVX_NOTE_POWER_TOO_LARGE,
+                           TVX_NOTE_POWER_TOO_SMALL};
+    EXPECT_EQ(std::size(numbers), 16u);
+    for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i) EXPECT_EQ(numbers[i], i + 1);
+    EXPECT_EQ(TVX_FLAT, 1u);
+    EXPECT_EQ(TVX_ENGLISH, 0);
+    EXPECT_EQ(TVX_PORTUGUESE, 1);
+    EXPECT_EQ(TVX_FORMAT_BATCH, 0);
+    EXPECT_EQ(TVX_FORMAT_CONSOLE, 6);
+}
+
+// The sentences and numbers are those the programs print, line for line.
+TEST(Library, AsTheProgramsPrint) {
+    const std::vector<std::string> lines = {"3,5+1", "1.5e3", "sin(30)",  "((2)",           "1E999", "_1E999", "2+3)",
+                                            "lb(2",  "1+he",  "1E-400*2", "2(1+2)^2-res/4", "1/3",   "1/0"};
+    std::string input, expectedBatch, expectedWarn, expectedConsole;
+    double prev = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        input += line + '\n';
+        char number[32];
+        double value = 0;
+        const std::string text = rewritten(line, prev, 0, &value);
+        tvx_format(value, TVX_FORMAT_BATCH, number, sizeof number);
+        expectedBatch += std::string(number) + '\t' + text + '\n';
+        tvx_format(value, TVX_FORMAT_CONSOLE, number, sizeof number);
+        expectedConsole += "=" + std::string(number) + "\n";
+        for (const Seen& n : notesOf(line, prev)) {
+            expectedWarn += std::to_string(i + 1) + ':' + std::to_string(n.column) + ": " + n.english + '\n';
+            expectedConsole += "Coluna " + std::to_string(n.column) + ": " + n.portuguese + '\n';
+        }
+        prev = value;
+    }
+    const tvxtest::Finished batch = tvxtest::runPiped(TVX_BATCH, {"-t", "-w"}, input);
+    EXPECT_EQ(batch.out, expectedBatch);
+    EXPECT_EQ(batch.err, expectedWarn);
+    std::string typed;
+    for (const std::string& line : lines) typed += line + "\n\n";
+    const tvxtest::Finished console = tvxtest::runPiped(TVX_CONSOLE_PT, {"-w"}, typed);
+    std::string shown;  // the results and notes, without prompts and pauses
+    for (std::size_t at = 0, end; at < console.out.size(); at = end + 1) {
+        end = console.out.find('\n', at);
+        const std::string row = console.out.substr(at, end - at);
+        if (row.starts_with('=') || row.starts_with("Coluna ")) shown += row + '\n';
+    }
+    EXPECT_EQ(shown, expectedConsole);
+}
+
+TEST(Library, BadInput) {
+    const double empty = tvx_eval("", 0, 7);
+    EXPECT_TRUE(same(tvx_eval(nullptr, 0, 7), empty));
+    EXPECT_TRUE(same(tvx_eval_flat(nullptr, 0, 7), tvx_eval_flat("", 0, 7)));
+    char text[32] = "unchanged";
+    double value = 0;
+    EXPECT_EQ(tvx_rewrite(nullptr, 0, 7, 0, &value, text, sizeof text), 4u);
+    EXPECT_STREQ(text, "+(0)");
+    EXPECT_TRUE(same(value, empty));
+    // Refused where the check is cheap: a NULL line with a length, a NULL
+    // buffer with a capacity, a NULL callback or note.
+    std::strcpy(text, "unchanged");
+    EXPECT_TRUE(std::isnan(tvx_eval(nullptr, 3, 7)));
+    EXPECT_TRUE(std::isnan(tvx_eval_flat(nullptr, 3, 7)));
+    EXPECT_EQ(tvx_rewrite(nullptr, 3, 7, 0, &value, text, sizeof text), 0u);
+    EXPECT_TRUE(std::isnan(value));
+    EXPECT_STREQ(text, "unchanged");
+    EXPECT_EQ(tvx_rewrite("2", 1, 7, 0, &value, nullptr, 8), 0u);
+    EXPECT_TRUE(std::isnan(tvx_notes("2", 1, 7, 0, nullptr, nullptr)));
+    EXPECT_EQ(tvx_describe(nullptr, TVX_ENGLISH, text, sizeof text), 0u);
+    EXPECT_EQ(tvx_format(1, TVX_FORMAT_CONSOLE, nullptr, 8), 0u);
+    EXPECT_STREQ(text, "unchanged");
+    // Unknown kinds, languages and formats give the empty text.
+    const tvx_note unknown = {99, 1, "x", 1, 0, 0, 2};
+    EXPECT_EQ(tvx_describe(&unknown, TVX_ENGLISH, text, sizeof text), 0u);
+    EXPECT_STREQ(text, "");
+    const tvx_note known = {TVX_NOTE_NOT_A_NUMBER, 1, "x", 1, 0, 0, 2};
+    EXPECT_EQ(tvx_describe(&known, 2, text, sizeof text), 0u);
+    EXPECT_GT(tvx_describe(&known, TVX_PORTUGUESE, text, sizeof text), 0u);
+    EXPECT_EQ(tvx_format(1, 18, text, sizeof text), 0u);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(tvx_format(1, -1, text, sizeof text), 0u);
+    EXPECT_EQ(tvx_format(0.1, 17, text, sizeof text), 19u);  // the programs' --digits=17
+    EXPECT_STREQ(text, "0.10000000000000001");
+    EXPECT_EQ(tvx_format(0.1, 1, text, sizeof text), 3u);
+    EXPECT_EQ(tvx_format(0.1, TVX_FORMAT_BATCH, text, sizeof text), 3u);
+}
+
+// No line is refused: the programs' limit of 1999 characters is theirs alone.
+// A NUL byte is a character like any other, and a control byte is quoted
+// escaped in a sentence, as the programs quote it.
+TEST(Library, AnyLine) {
+    std::string line;
+    for (int i = 0; i < 1500; ++i) line += "1+";
+    line += '1';
+    EXPECT_EQ(tvx_eval(line.data(), line.size(), 0), 1501);
+    EXPECT_EQ(rewritten(line, 0, 0, nullptr), line + "+(0)");
+    const std::string withNul(
+        "2+\0"
+        "3",
+        4);
+    EXPECT_TRUE(same(tvx_eval(withNul.data(), withNul.size(), 0), tvx::evalLine(withNul, 0)));
+    const std::vector<Seen> seen = notesOf("1+3\x1b,5");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "3\x1b,5");
+    EXPECT_EQ(seen[0].english, "'3\\x1b,5' read as 3; '\\x1b,5' ignored");
+}
+
+TEST(Library, Version) {
+    EXPECT_STREQ(tvx_version(), TVX_VERSION);
+    EXPECT_EQ(std::to_string(TVX_VERSION_MAJOR) + '.' + std::to_string(TVX_VERSION_MINOR), TVX_VERSION);
+}
+
+}  // namespace
