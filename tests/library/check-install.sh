@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix and builds two consumers against
+# it, as their users would: a C program through pkg-config, and a CMake
+# project through find_package(Tolvanex 1.3). Both must print what
+# tolvanex-batch prints; a CMake project asking for 1.4 or 2.0 must be refused.
+#   tests/library/check-install.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+pc=$(find "$prefix" -name tolvanex.pc)
+libdir=$(dirname "$(dirname "$pc")")
+compare() { "$here/compare-with-batch.sh" "$build/tolvanex-batch" "$here/lines.txt" "$@"; }
+
+echo "pkg-config: $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs tolvanex)"
+# shellcheck disable=SC2046
+cc -std=c99 -Wall -Wextra -pedantic -Werror "$here/consumer.c" -o "$work/pc-consumer" \
+  $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs tolvanex)
+LD_LIBRARY_PATH=$libdir compare "$work/pc-consumer"
+
+cmake -S "$here/cmake-consumer" -B "$work/cmake-consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/cmake-consumer" >/dev/null
+compare "$work/cmake-consumer/consumer"  # found through its RUNPATH
+
+for refused in 1.4 2.0; do
+  if cmake -S "$here/cmake-consumer" -B "$work/refused-$refused" -DCMAKE_PREFIX_PATH="$prefix" \
+       -DTVX_WANT=$refused >/dev/null 2>&1; then
+    echo "find_package(Tolvanex $refused) accepted version $(cat "$pc" | sed -n 's/^Version: //p')" >&2
+    exit 1
+  fi
+done
+echo "installed in a temporary prefix: the pkg-config and the CMake consumers check out"
