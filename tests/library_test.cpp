@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <tolvanex/tolvanex.h>
+#include <tolvanex/tolvanex.hpp>
 
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,36 @@ TEST(Library, AnyLine) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, "3\x1b,5");
     EXPECT_EQ(seen[0].english, "'3\\x1b,5' read as 3; '\\x1b,5' ignored");
+}
+
+TEST(Library, ThinCppHeader) {
+    const tolvanex::Rewritten r = tolvanex::rewrite("2(3)", 0);
+    EXPECT_EQ(r.value, 6);
+    EXPECT_EQ(r.text, "2*(3)+(0)");
+    std::string longLine(3000, '1');  // a rewritten text beyond the first guess of room
+    longLine += "x2";
+    EXPECT_EQ(tolvanex::rewrite(longLine).text, std::string(3000, '1') + "*2+(0)");
+    EXPECT_EQ(tolvanex::eval("res*2", 4), 8);
+    EXPECT_EQ(tolvanex::evalFlat("[res]+1", 4), 5);
+    std::vector<std::string> told;
+    const double value = tolvanex::notes("1+3,5+sin(30)", 0, [&](const tvx_note& note) {
+        told.push_back(std::to_string(note.column) + ": " + tolvanex::describe(note, TVX_PORTUGUESE));
+    });
+    EXPECT_EQ(value, 34);
+    EXPECT_EQ(told, (std::vector<std::string>{"3: '3,5' lido como 3; ',5' ignorado",
+                                              "7: 'sin' nao e uma funcao aqui; fica o valor do parentese, 30"}));
+    int calls = 0;
+    EXPECT_THROW(tolvanex::notes("3,5+2,5", 0,
+                                 [&](const tvx_note&) {
+                                     ++calls;
+                                     throw std::runtime_error("host");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 1);  // none after the first that threw
+    EXPECT_EQ(tolvanex::format(0.1), "0.1");
+    EXPECT_EQ(tolvanex::format(1.0 / 3, TVX_FORMAT_CONSOLE), "0.333333");
+    EXPECT_EQ(tolvanex::format(1, 99), "");
+    EXPECT_STREQ(tolvanex::version(), TVX_VERSION);
 }
 
 TEST(Library, Version) {
