@@ -13,7 +13,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tidy() { if $loose; then tr -d '\r' | sed 's/-NAN/NAN/g'; else cat; fi; }
 "$batch" -t -w < "$lines" > "$work/batch.out" 2> "$work/batch.err" || true
-"$@" < "$lines" 2> "$work/consumer.err" | tidy > "$work/consumer.out"
+if ! "$@" < "$lines" > "$work/consumer.raw" 2> "$work/consumer.err"; then
+  echo "$* failed:" >&2
+  cat "$work/consumer.err" >&2
+  exit 1
+fi
+tidy < "$work/consumer.raw" > "$work/consumer.out"
 tidy < "$work/consumer.err" > "$work/consumer.err.tidy"
 if $loose; then tidy < "$work/batch.out" > "$work/b" && mv "$work/b" "$work/batch.out"; fi
 diff -u "$work/batch.out" "$work/consumer.out"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows tolvanex-batch.exe under wine on a table of lines and
-# compares its output, line by line, with the Linux build's. The sign of a
+# compares its output, line by line, with the Linux build's; then builds the
+# C consumer of the library against tolvanex.dll's import library and runs
+# it under wine against the DLL, to print what the Linux tolvanex-batch prints. The sign of a
 # not-a-number is left out: it depends on the order in which each compiler
 # takes the operands, and one C library prints it where the other does not.
 #   tests/windows/compare-with-wine.sh LINUX_BUILD WINDOWS_BUILD
@@ -24,3 +26,12 @@ for flags in "-t" "--flat -t"; do
   fi
   echo "wine: $(wc -l < "$table.linux") lines agree ($flags)"
 done
+
+# The library: a C program linked with the import library, run beside the DLL.
+consumer=$(mktemp -d)
+x86_64-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -pedantic -Werror -I"$here/../../include" \
+  "$here/../library/consumer.c" "$(dirname "$windows")/library/libtolvanex.dll.a" -o "$consumer/consumer.exe"
+cp "$(dirname "$windows")/library/tolvanex.dll" "$consumer/"
+echo "wine, tolvanex.dll: $("$here/../library/compare-with-batch.sh" --loose "$linux" "$here/../library/lines.txt" \
+  "$wine" "$consumer/consumer.exe")"
+rm -rf "$consumer"
