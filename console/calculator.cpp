@@ -50,6 +50,7 @@ private:
     bool askAndEvaluate() {
         std::fflush(nullptr);
         terminal_.discardPendingInput();
+        input_.discardTypedAhead();
         terminal_.clearScreen();
         const std::string warning = input_.takeWarning();
         if (!warning.empty()) std::fputs(warning.c_str(), stderr);

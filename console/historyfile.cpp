@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <thread>
 #include <utility>
 
 #include "console/linereader.h"
+#include "console/ownedpath.h"
+#include "strings/printable.h"
 
 namespace tvx {
 namespace {
@@ -42,6 +46,7 @@ bool writeAll(int fd, const std::string& bytes) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
@@ -55,12 +60,13 @@ struct Contents {
     bool cut = false;                 // only the end of a larger file was read
 };
 
-// Reads the entries of an open history file; false (errno set) if it cannot be read.
+// Reads the entries of an open history file; false (errno set) if it cannot
+// be read. A last line without its newline is an entry like any other.
 bool readEntries(int fd, Contents& c) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return false;
     const auto size = static_cast<std::size_t>(st.st_size);
-    if (S_ISREG(st.st_mode) && size > HistoryFile::kLargestFile) {
+    if (size > HistoryFile::kLargestFile) {
         c.cut = true;
         if (::lseek(fd, static_cast<off_t>(size - HistoryFile::kLargestFile), SEEK_SET) < 0) return false;
     }
@@ -93,110 +99,215 @@ bool readEntries(int fd, Contents& c) {
     return true;
 }
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+// The device that says "no file", as TOLVANEX_HISTORY=/dev/null or a link to it.
+bool isDevNull(const struct stat& st) {
+    struct stat null {};
+    return S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev;
 }
 
-// Creates `folder` and its missing parents with mode 0700.
-bool makeFolders(const std::string& folder) {
+// Beside the history file: the lock that sessions take in turn, and the
+// name the new file has for a moment when the file is cut to its last entries.
+std::string lockName(const OwnedPath& place) { return place.name() + ".lock"; }
+std::string newName(const OwnedPath& place) { return place.name() + ".new"; }
+
+// A file that is no regular file of the person's own is never opened for
+// writing: opening a FIFO blocks, and a device may do anything.
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// Writes `text` as the history file's new contents: an unnamed file in the
+// same folder, with the old one's group and mode, named only when whole and
+// then renamed over it. A link to the file stays a link.
+bool replaceContents(const OwnedPath& place, const struct stat& old, const std::string& text) {
+    const int folder = place.folder();
+    const std::string temporary = newName(place);
+    Fd out(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    const bool unnamed = out.fd >= 0;
+    if (!unnamed) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+        out.fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0600);
+        if (out.fd < 0) return false;
+    }
+    bool named = !unnamed;
+    struct stat now {};
+    const bool ok = ::fstat(out.fd, &now) == 0 && (now.st_gid == old.st_gid || ::fchown(out.fd, -1, old.st_gid) == 0) &&
+                    ::fchmod(out.fd, old.st_mode & 07777) == 0 && writeAll(out.fd, text) && ::fsync(out.fd) == 0 &&
+                    (named || (named = ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(out.fd)).c_str(), folder,
+                                                temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)) &&
+                    ::renameat(folder, temporary.c_str(), folder, place.name().c_str()) == 0;
+    if (!ok && named) {
+        const int error = errno;
+        ::unlinkat(folder, temporary.c_str(), 0);
+        errno = error;
+    }
+    return ok;
+}
+
+// A new file left by a session killed while it cut the file: removed while
+// the lock is held, so no session is writing it.
+void removeLeftover(const OwnedPath& place) {
+    const std::string temporary = newName(place);
     struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) || (errno = ENOTDIR, false);
-    if (errno != ENOENT) return false;
-    const std::string parent = folderOf(folder);
-    if (parent != folder && !makeFolders(parent)) return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    if (::fstatat(place.folder(), temporary.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        OwnedPath::isOwn(st.st_uid)) {
+        ::unlinkat(place.folder(), temporary.c_str(), 0);
+    }
 }
 
 }  // namespace
 
-std::string HistoryFile::defaultPath() {
-    if (const char* named = std::getenv("TOLVANEX_HISTORY")) return named;
+HistoryFile HistoryFile::fromEnvironment(const Language& text) {
+    if (const char* named = std::getenv("TOLVANEX_HISTORY")) {
+        const bool none = *named == '\0' || std::strcmp(named, "/dev/null") == 0;
+        return HistoryFile(none ? std::string() : named, text);
+    }
     const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && *state != '\0') return std::string(state) + "/tolvanex/history";
+    if (state != nullptr && state[0] == '/') return HistoryFile(std::string(state) + "/tolvanex/history", text);
     const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return {};
-    return std::string(home) + "/.local/state/tolvanex/history";
+    if (home != nullptr && *home != '\0')
+        return HistoryFile(std::string(home) + "/.local/state/tolvanex/history", text);
+    HistoryFile inMemory({}, text);
+    inMemory.saving_ = true;
+    inMemory.giveUp(text.history.noHome);
+    return inMemory;
 }
 
-HistoryFile::HistoryFile(std::string path, const Language& language)
-    : path_(std::move(path)), folder_(folderOf(path_)), text_(language), saving_(!path_.empty()) {}
+HistoryFile::HistoryFile(std::string path, const Language& text)
+    : path_(std::move(path)), text_(&text), saving_(!path_.empty()) {}
 
-void HistoryFile::giveUp(int error) { giveUp(errorWords(error, text_)); }
+void HistoryFile::giveUp(int error) { giveUp(text_->history.failed, errorWords(error, *text_)); }
 
-void HistoryFile::giveUp(const char* reason) {
+void HistoryFile::giveUp(const char* format, const std::string& detail) {
     if (!saving_) return;
     saving_ = false;
-    warning_ = std::string(text_.program) + ": " + text_.historyNotSaved + ": " + reason + '\n';
+    warning_ += message(format, detail);
+}
+
+// One line of the language table: the program's name, then `detail` as it
+// may be shown.
+std::string HistoryFile::message(const char* format, const std::string& detail) const {
+    const std::string shown = printable(detail);
+    const int length = std::snprintf(nullptr, 0, format, text_->program, shown.c_str());
+    if (length <= 0) return {};
+    std::string line(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(line.data(), line.size(), format, text_->program, shown.c_str());
+    line.pop_back();
+    return line;
 }
 
 std::string HistoryFile::takeWarning() { return std::exchange(warning_, {}); }
 
+// Says once why the file's place breaks the rule; false then.
+bool HistoryFile::usable(const OwnedPath& place) {
+    switch (place.fault()) {
+        case OwnedPath::Fault::none: return true;
+        case OwnedPath::Fault::absent: return false;  // no history yet
+        case OwnedPath::Fault::system: giveUp(place.error()); return false;
+        case OwnedPath::Fault::foreign: giveUp(text_->history.notYours, place.where()); return false;
+        case OwnedPath::Fault::othersWrite: giveUp(text_->history.othersMayWrite, place.where()); return false;
+    }
+    return false;
+}
+
+// Whether the file `st` describes may hold the history; says once why not.
+// /dev/null is no file, silently.
+bool HistoryFile::isHistory(const OwnedPath& place, const struct stat& st) {
+    if (isDevNull(st)) saving_ = false;
+    else if (S_ISDIR(st.st_mode)) giveUp(EISDIR);
+    else if (!S_ISREG(st.st_mode)) giveUp(text_->history.notRegular, place.where());
+    else if (!OwnedPath::isOwn(st.st_uid)) giveUp(text_->history.notYours, place.where());
+    else return true;
+    return false;
+}
+
+// The lock beside the file, held when this returns a descriptor: at most
+// kLockWait, so that nobody can make Enter wait. -1 on a timeout (errno
+// EWOULDBLOCK) or a failure. Only the person can open the lock file.
+int HistoryFile::lock(const OwnedPath& place, bool exclusive) {
+    const int flags = exclusive ? O_RDWR | O_CREAT | kOpenFlags : O_RDONLY | kOpenFlags;
+    Fd file(::openat(place.folder(), lockName(place).c_str(), flags, 0600));
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode) || !OwnedPath::isOwn(st.st_uid)) {
+        errno = EPERM;
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(file.fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::exchange(file.fd, -1);
+}
+
 std::vector<std::string> HistoryFile::load() {
     if (!saving_) return {};
-    const Fd file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.fd < 0) {
+    const OwnedPath place = OwnedPath::reach(path_, false);
+    if (!usable(place)) return {};
+    struct stat st {};
+    if (::fstatat(place.folder(), place.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) giveUp(errno);
         return {};
     }
-    const Fd lock(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (lock.fd >= 0) ::flock(lock.fd, LOCK_SH);  // no line half written by another session
+    if (!isHistory(place, st)) return {};
+    const Fd file(::openat(place.folder(), place.name().c_str(), O_RDONLY | kOpenFlags));
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
+        giveUp(errno);
+        return {};
+    }
+    if (!isHistory(place, st)) return {};
+    const Fd held(lock(place, false));  // no line half written by another session, if it can be had
     Contents c;
     if (!readEntries(file.fd, c)) {
         giveUp(errno);
         return {};
     }
-    if (c.junk) giveUp(text_.historyHasOtherLines);
-    else if (c.cut) giveUp(text_.historyTooLarge);
+    if (c.junk) giveUp(text_->history.notExpressions);
+    else if (c.cut) giveUp(text_->history.tooLarge);
     return {c.entries.begin(), c.entries.end()};
 }
 
-bool HistoryFile::prepareFolder() {
-    if (makeFolders(folder_)) return true;
-    giveUp(errno);
-    return false;
-}
-
 void HistoryFile::add(const std::string& entry) {
-    if (!saving_ || !isEntry(entry) || !prepareFolder()) return;
-    // The folder is the lock: the file itself is replaced when it is cut short.
-    const Fd lock(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (lock.fd < 0 || ::flock(lock.fd, LOCK_EX) != 0) return giveUp(errno);
-    const Fd file(::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
-    if (file.fd < 0) return giveUp(errno);
-    Contents c;
-    if (!readEntries(file.fd, c)) return giveUp(errno);
-    if (c.junk || c.cut) return giveUp(text_.historyHasOtherLines);
-    if (c.total + 1 > kHistoryEntries) {
-        if (!rewriteWith({c.entries.begin(), c.entries.end()}, entry)) giveUp(errno);
+    if (!saving_ || !isEntry(entry)) return;
+    const OwnedPath place = OwnedPath::reach(path_, true);
+    if (!usable(place)) return;
+    struct stat st {};
+    if (::fstatat(place.folder(), place.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !isHistory(place, st)) return;
+    const Fd held(lock(place, true));
+    if (held.fd < 0) {
+        if (errno != EWOULDBLOCK) return giveUp(errno);
+        if (!std::exchange(toldLocked_, true)) warning_ += message(text_->history.locked);  // kept in memory
         return;
     }
-    // One write of the whole line, at the end; on disk before the next prompt.
-    if (!writeAll(file.fd, entry + '\n') || ::fdatasync(file.fd) != 0) giveUp(errno);
-}
-
-// The last kHistoryEntries - 1 entries and the new one, written to a file
-// beside the old one and renamed over it: the old file is never cut in place.
-bool HistoryFile::rewriteWith(const std::vector<std::string>& entries, const std::string& entry) {
-    std::string temporary = path_ + ".XXXXXX";
-    const Fd out(::mkstemp(temporary.data()));
-    if (out.fd < 0) return false;
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0) ::fchmod(out.fd, st.st_mode & 07777);
-    std::string text;
-    for (std::size_t i = entries.size() + 1 > kHistoryEntries ? entries.size() + 1 - kHistoryEntries : 0;
-         i < entries.size(); ++i) {
-        text += entries[i] + '\n';
+    removeLeftover(place);
+    const Fd file(::openat(place.folder(), place.name().c_str(), O_RDWR | O_APPEND | O_CREAT | kOpenFlags, 0600));
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return giveUp(errno);
+    if (!isHistory(place, st)) return;
+    Contents c;
+    if (!readEntries(file.fd, c)) return giveUp(errno);
+    if (c.junk || c.cut) return giveUp(text_->history.notExpressions);
+    if (c.total + 1 > kHistoryEntries) {
+        std::string text;
+        for (std::size_t i = c.entries.size() + 1 - kHistoryEntries; i < c.entries.size(); ++i) {
+            text += c.entries[i] + '\n';
+        }
+        text += entry + '\n';
+        if (!replaceContents(place, st, text)) giveUp(errno);
+        return;
     }
-    text += entry + '\n';
-    if (!writeAll(out.fd, text) || ::fsync(out.fd) != 0 || ::rename(temporary.c_str(), path_.c_str()) != 0) {
+    // One write of the whole line, at the end, on a line of its own; on disk
+    // before the next prompt. A write cut short is taken back.
+    char last = '\n';
+    if (st.st_size > 0 && ::pread(file.fd, &last, 1, st.st_size - 1) != 1) return giveUp(errno);
+    if (!writeAll(file.fd, (last == '\n' ? "" : "\n") + entry + '\n')) {
         const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
-        return false;
+        if (::ftruncate(file.fd, st.st_size) != 0) return giveUp(errno);
+        return giveUp(error);
     }
-    return true;
+    if (::fdatasync(file.fd) != 0) giveUp(errno);
 }
 
 }  // namespace tvx

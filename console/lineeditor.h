@@ -16,8 +16,8 @@ class LineEditor {
 public:
     // Edits lines only when `edit` is set and the program was built with
     // libedit; the history is then kept in the history file as well.
-    // The warnings are in `language`.
-    LineEditor(std::FILE* in, std::FILE* out, bool edit, const Language& language);
+    // `text` gives the warnings.
+    LineEditor(std::FILE* in, std::FILE* out, bool edit, const Language& text);
     ~LineEditor();
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
@@ -25,6 +25,7 @@ public:
     ReadStatus expression(std::string& line);  // kept in the session's history
     ReadStatus pauseLine();                    // read and dropped, never in the history
     std::string takeWarning();                 // why history is not saved, once
+    void discardTypedAhead();                  // keys read but not yet edited, with the terminal's
 
 private:
     struct Editor;

@@ -123,8 +123,10 @@ void install(int sig, void (*handler)(int), int flags = 0) {
     ::sigaction(sig, &action, nullptr);
 }
 
+// After Ctrl-C the shell goes on to a fresh line itself, as for any program
+// that Ctrl-C ends; any other end gets one here.
 extern "C" void restoreAndExit(int sig) {
-    writeText("\r\n");
+    if (sig != SIGINT) writeText("\r\n");
     writeText(kRestore);
     putBackSize();
     if (haveStartModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &startModes);

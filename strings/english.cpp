@@ -52,10 +52,18 @@ const Language kEnglish = {
     .noteLine = "Column %zu: %s\n",
     .writeError = "write error",
     .readError = "read error",
-    .historyNotSaved = "history not saved",
-    .historyHasOtherLines = "the file holds lines that are no expressions",
-    .historyTooLarge = "the file is larger than a history can be",
     .errors = {},  // strerror speaks English
+    .history =
+        {
+            .failed = "%s: history not saved: %s\n",
+            .notExpressions = "%s: history not saved: the file holds lines that are no expressions\n",
+            .tooLarge = "%s: history not saved: the file is larger than a history can be\n",
+            .notRegular = "%s: history not saved: %s is not a regular file\n",
+            .notYours = "%s: history not saved: %s belongs to another user\n",
+            .othersMayWrite = "%s: history not saved: others may write to %s\n",
+            .noHome = "%s: history not saved: neither HOME nor an absolute XDG_STATE_HOME is set\n",
+            .locked = "%s: an entry was left out of the history file: another session held it too long\n",
+        },
 };
 
 }  // namespace tvx

@@ -33,6 +33,20 @@ struct NoteTexts {
     const char* powerTooSmall;       // the power, its value
 };
 
+// printf formats of the lines that say why history is not kept in its file
+// (it stays in memory); each takes the program's name, then what the comment
+// names.
+struct HistoryTexts {
+    const char* failed;          // the system's words for the error
+    const char* notExpressions;  // none
+    const char* tooLarge;        // none
+    const char* notRegular;      // the path
+    const char* notYours;        // the path of a file, link or folder of another user
+    const char* othersMayWrite;  // the folder
+    const char* noHome;          // none
+    const char* locked;          // none: one entry left out while another session held the file
+};
+
 struct Language {
     const char* program;      // the program's name in messages
     const char* prompt;       // asks for the next expression
@@ -52,12 +66,9 @@ struct Language {
     // What failed, between the program and the reason: "program: write error: reason".
     const char* writeError;
     const char* readError;
-    const char* historyNotSaved;
-    // Reasons that history is not saved that are no error number.
-    const char* historyHasOtherLines;
-    const char* historyTooLarge;
     // The common errors in this language; empty: the C library's words.
     std::span<const ErrorWords> errors;
+    HistoryTexts history;
 };
 
 extern const Language kEnglish;

@@ -76,10 +76,18 @@ const Language kPortuguese = {
     .noteLine = "Coluna %zu: %s\n",
     .writeError = "erro de escrita",
     .readError = "erro de leitura",
-    .historyNotSaved = "historico nao guardado",
-    .historyHasOtherLines = "o ficheiro tem linhas que nao sao expressoes",
-    .historyTooLarge = "o ficheiro e maior do que um historico pode ser",
     .errors = kErrors,
+    .history =
+        {
+            .failed = "%s: historico nao guardado: %s\n",
+            .notExpressions = "%s: historico nao guardado: o ficheiro tem linhas que nao sao expressoes\n",
+            .tooLarge = "%s: historico nao guardado: o ficheiro e maior do que um historico pode ser\n",
+            .notRegular = "%s: historico nao guardado: %s nao e um ficheiro normal\n",
+            .notYours = "%s: historico nao guardado: %s pertence a outro utilizador\n",
+            .othersMayWrite = "%s: historico nao guardado: outros podem escrever em %s\n",
+            .noHome = "%s: historico nao guardado: nem HOME nem um XDG_STATE_HOME absoluto estao definidos\n",
+            .locked = "%s: uma entrada ficou fora do ficheiro do historico: outra sessao reteve-o tempo demais\n",
+        },
 };
 
 }  // namespace tvx

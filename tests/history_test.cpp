@@ -1,22 +1,32 @@
 // History kept across sessions, at a terminal: what the file holds, its
 // modes, sessions at once, and history that is bad in every way we know.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tvxtest::PtyOptions;
 using tvxtest::PtySession;
+
+constexpr uid_t kNobody = 65534;
 
 const std::string kEnglish = TVX_CONSOLE_EN;
 const std::string kPortuguese = TVX_CONSOLE_PT;
@@ -55,6 +65,15 @@ protected:
         if (!ready(s, kPause)) return ::testing::AssertionFailure() << "no pause";
         s.type("\r");
         return ready(s);
+    }
+    // One entry entered in a new session with `options`; what it said.
+    static std::string session(const std::string& keys, const std::string& result, const PtyOptions& options = {}) {
+        PtySession s(kEnglish, options);
+        EXPECT_TRUE(ready(s));
+        EXPECT_TRUE(enter(s, keys, result));
+        EXPECT_TRUE(enter(s, "\x1b[A\r", result));  // in the session's history, whatever the file did
+        quit(s);
+        return s.output();
     }
     static void quit(PtySession& s) {
         s.type("\x04");
@@ -238,6 +257,275 @@ TEST_F(History, NoFileWithoutATerminal) {
     const auto run = tvxtest::runPiped(kEnglish, {}, "2+2\n\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(fs::exists(file().parent_path()));
+}
+
+// The one line said about history, or "" when nothing was said.
+std::string historyLine(const std::string& output) {
+    for (const std::string key : {"history not saved", "left out of the history"}) {
+        const std::size_t at = output.find(key);
+        if (at == std::string::npos) continue;
+        const std::size_t from = output.rfind("tolvanex", at);
+        const std::string line = output.substr(from, output.find('\n', at) - from + 1);
+        EXPECT_EQ(output.find(line), output.rfind(line)) << "said more than once: " << line;
+        return line;
+    }
+    return "";
+}
+
+void chownAll(const fs::path& path, uid_t owner) {
+    ::lchown(path.c_str(), owner, owner);
+    if (fs::is_directory(fs::symlink_status(path))) {
+        for (const auto& entry : fs::recursive_directory_iterator(path)) ::lchown(entry.path().c_str(), owner, owner);
+    }
+}
+
+std::string numbered(int from, int to) {
+    std::string lines;
+    for (int i = from; i <= to; ++i) lines += std::to_string(i) + "\n";
+    return lines;
+}
+
+#define NEEDS_ROOT() \
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to stand for a second user (CI runs as root)"
+
+// An entry starts on a line of its own, and a last line without its newline
+// is a whole entry.
+TEST_F(History, FileWithoutItsFinalNewline) {
+    fs::create_directories(file().parent_path());
+    std::ofstream(file(), std::ios::binary) << "1+1\n2+2";
+    PtySession s(kEnglish);
+    ASSERT_TRUE(ready(s));
+    ASSERT_TRUE(enter(s, "6+6\r", "=12\r\n"));
+    ASSERT_TRUE(enter(s, "\x1b[A\x1b[A\r", "=4\r\n"));  // 2+2, loaded whole
+    quit(s);
+    EXPECT_EQ(contents(file()), "1+1\n2+2\n6+6\n2+2\n");
+}
+
+// A write cut short (a full disk; here a file size limit) is taken back
+// whole and said once; the next session's entry starts on a fresh line.
+TEST_F(History, ShortWriteIsTakenBack) {
+    fs::create_directories(file().parent_path());
+    const std::string before = std::string(90, '1') + "\n";
+    std::ofstream(file(), std::ios::binary) << before;
+    const std::string said = session("1+1+1+1+1+1+1+1+1+1+1+1+1+1\r", "=14\r\n", {.fileSizeLimit = 100});
+    EXPECT_EQ(historyLine(said), "tolvanex: history not saved: File too large\r\n");
+    EXPECT_EQ(contents(file()), before);
+    session("9+9\r", "=18\r\n");
+    EXPECT_EQ(contents(file()), before + "9+9\n9+9\n");
+}
+
+// Nothing but a regular file is history: no hang on a FIFO, no spin on
+// /dev/zero; /dev/null, named or linked to, is no history, silently.
+TEST_F(History, OnlyARegularFileIsOpened) {
+    fs::create_directories(file().parent_path());
+    const fs::path fifo = state_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string said;
+    } cases[] = {
+        {fifo, "tolvanex: history not saved: " + fifo.string() + " is not a regular file\r\n"},
+        {"/dev/zero", "tolvanex: history not saved: /dev/zero is not a regular file\r\n"},
+        {"/dev/null", ""},
+        {file(), ""},  // a link to /dev/null
+    };
+    fs::create_symlink("/dev/null", file());
+    for (const auto& c : cases) {
+        ::setenv("TOLVANEX_HISTORY", c.path.c_str(), 1);
+        EXPECT_EQ(historyLine(session("3*3\r", "=9\r\n")), c.said) << c.path;
+    }
+    EXPECT_TRUE(fs::is_symlink(file()));
+}
+
+// The person's own link into their dotfiles stays a link; its target takes
+// the entries, and the cut to the last entries keeps the target's mode.
+TEST_F(History, OwnLinkIsFollowedAndKept) {
+    const fs::path dotfiles = state_ / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(file().parent_path());
+    const fs::path target = dotfiles / "tolvanex-history";
+    fs::create_symlink("../dotfiles/tolvanex-history", file());
+    std::ofstream(target) << numbered(1, 1000);
+    ::chmod(target.c_str(), 0640);
+    session("5*5\r", "=25\r\n");
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(contents(target), numbered(3, 1000) + "5*5\n5*5\n");
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    std::vector<fs::path> beside;
+    for (const auto& entry : fs::directory_iterator(dotfiles)) beside.push_back(entry.path());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<fs::path>{target, target.string() + ".lock"}));
+}
+
+// A link planted by another user, or a folder another user owns or may write
+// to, is neither read nor written; said once. Run as root, the other user is
+// nobody; run as nobody, root's folder open to all.
+TEST_F(History, ForeignPlacesAreRefused) {
+    NEEDS_ROOT();
+    const fs::path secret = state_ / "secret";
+    std::ofstream(secret) << "7*7\n";
+    ::chmod(secret.c_str(), 0600);
+    const fs::path theirs = state_ / "theirs";
+    fs::create_directories(theirs);
+    fs::create_symlink(secret, theirs / "history");
+    chownAll(theirs, kNobody);
+    const fs::path sticky = state_ / "sticky";
+    fs::create_directories(sticky);
+    ::chmod(sticky.c_str(), 01777);
+    fs::create_symlink(secret, sticky / "history");
+    ::lchown((sticky / "history").c_str(), kNobody, kNobody);
+    const fs::path open = state_ / "open";
+    fs::create_directories(open);
+    ::chmod(open.c_str(), 0777);
+    const struct {
+        fs::path history;
+        bool asNobody;
+        std::string said;
+    } cases[] = {
+        {theirs / "history", false, theirs.string() + " belongs to another user"},
+        {sticky / "history", false, (sticky / "history").string() + " belongs to another user"},
+        {open / "history", true, "others may write to " + open.string()},
+        {secret, true, secret.string() + " belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("TOLVANEX_HISTORY", c.history.c_str(), 1);
+        const std::string said = session("\x1b[A2+2\r", "=4\r\n", {.asNobody = c.asNobody});
+        EXPECT_EQ(historyLine(said), "tolvanex: history not saved: " + c.said + "\r\n") << c.history;
+        EXPECT_EQ(contents(secret), "7*7\n") << c.history;
+        EXPECT_FALSE(fs::exists(open / "history") || fs::exists(theirs / "history.lock")) << c.history;
+    }
+}
+
+// Root on a user's history (sudo -E) leaves it to them, owner and all; a
+// cut to the last entries keeps the file's owner, group and mode.
+TEST_F(History, OwnerGroupAndModeAreKept) {
+    NEEDS_ROOT();
+    fs::create_directories(file().parent_path());
+    std::ofstream(file()) << numbered(1, 1000);
+    chownAll(state_ / "tolvanex", kNobody);
+    const std::string said = session("8+8\r", "=16\r\n");
+    EXPECT_EQ(historyLine(said),
+              "tolvanex: history not saved: " + file().parent_path().string() + " belongs to another user\r\n");
+    EXPECT_EQ(contents(file()), numbered(1, 1000));
+
+    session("8+8\r", "=16\r\n", {.asNobody = true});  // the user's own session
+    EXPECT_EQ(contents(file()), numbered(3, 1000) + "8+8\n8+8\n");
+    chownAll(state_ / "tolvanex", 0);
+    ::chown(file().c_str(), 0, kNobody);
+    ::chmod(file().c_str(), 0604);
+    session("9+9\r", "=18\r\n");
+    struct stat st {};
+    ::stat(file().c_str(), &st);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, kNobody);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(contents(file()), numbered(5, 1000) + "8+8\n8+8\n9+9\n9+9\n");
+}
+
+// Another session holding the lock makes an entry wait a moment at most:
+// it is then left out of the file, said once, and kept in the session.
+// Another user cannot take the lock at all.
+TEST_F(History, LockHeldElsewhere) {
+    fs::create_directories(file().parent_path());
+    std::ofstream(file()) << "1+1\n";
+    const int lock = ::open((file().string() + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    {
+        PtySession s(kEnglish);
+        ASSERT_TRUE(ready(s));
+        ASSERT_TRUE(enter(s, "2+2\r", "=4\r\n"));
+        ASSERT_TRUE(enter(s, "3+3\r", "=6\r\n"));
+        ASSERT_TRUE(enter(s, "\x1b[A\x1b[A\r", "=4\r\n"));
+        quit(s);
+        EXPECT_EQ(historyLine(s.output()),
+                  "tolvanex: an entry was left out of the history file: another session held it too long\r\n");
+    }
+    EXPECT_EQ(contents(file()), "1+1\n");
+    ::close(lock);
+    if (::geteuid() == 0) {  // nobody holds the folder, as the lock once was, and cannot open the lock file
+        const std::string folder = file().parent_path();
+        ::chmod(folder.c_str(), 0755);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            ::setgid(kNobody);
+            ::setuid(kNobody);
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            const bool lockFileClosed = ::open((folder + "/history.lock").c_str(), O_RDONLY) < 0;
+            ::_exit(fd >= 0 && ::flock(fd, LOCK_EX) == 0 && lockFileClosed && ::pause() == 0 ? 0 : 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(historyLine(session("5+5\r", "=10\r\n")), "");
+        ::kill(holder, SIGKILL);
+        int status = 0;
+        ::waitpid(holder, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "nobody could not take the folder, or could open the lock file";
+        EXPECT_EQ(contents(file()), "1+1\n5+5\n5+5\n");
+    }
+}
+
+// Sessions killed while they cut the file leave no new file behind them.
+TEST_F(History, KilledWhileCuttingLeavesNothing) {
+    fs::create_directories(file().parent_path());
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += std::string(1998, '1') + std::to_string(i % 10) + "\n";
+    std::ofstream(file()) << lines;
+    for (int kill = 0; kill < 12; ++kill) {
+        PtySession s(kEnglish);
+        ASSERT_TRUE(ready(s));
+        s.type("2+" + std::to_string(kill) + "\r");
+        std::this_thread::sleep_for(std::chrono::milliseconds(kill));
+    }  // SIGKILL, at one point or another of the cut
+    session("3*3\r", "=9\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file().parent_path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"history", "history.lock"}));
+    const std::string kept = contents(file());
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 1000);
+    EXPECT_TRUE(kept.ends_with("\n3*3\n3*3\n"));
+}
+
+long peakKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// A pasted line stops growing at the longest line the calculator takes and
+// is refused on Enter, as from a pipe; the editor's memory stays as it was.
+TEST_F(History, LongPasteIsRefusedInBoundedMemory) {
+    PtySession s(kEnglish);
+    ASSERT_TRUE(ready(s));
+    const long before = peakKilobytes(s.pid());
+    s.type("1" + std::string(200'000, '0') + "\r");
+    ASSERT_TRUE(s.waitFor("Line too long: a line may hold at most 1999 characters.\r\n"));
+    ASSERT_TRUE(ready(s, kPause));
+    const long after = peakKilobytes(s.pid());
+    EXPECT_LT(after - before, 1024) << "kB more at the peak: " << before << " then " << after;
+    s.type("\r");
+    ASSERT_TRUE(ready(s));
+    ASSERT_TRUE(enter(s, "7\r", "=7\r\n"));
+    quit(s);
+    EXPECT_EQ(contents(file()), "7\n");
+}
+
+// XDG_STATE_HOME counts only as an absolute path; with no HOME either,
+// history is kept in memory, and that is said once.
+TEST_F(History, RelativeStateHomeIsIgnored) {
+    ::setenv("XDG_STATE_HOME", "relative/state", 1);
+    const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    ::setenv("HOME", state_.c_str(), 1);
+    session("4+4\r", "=8\r\n");
+    EXPECT_EQ(contents(state_ / ".local/state/tolvanex/history"), "4+4\n4+4\n");
+    ::unsetenv("HOME");
+    EXPECT_EQ(historyLine(session("4+4\r", "=8\r\n")),
+              "tolvanex: history not saved: neither HOME nor an absolute XDG_STATE_HOME is set\r\n");
+    if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
+    EXPECT_FALSE(fs::exists("relative"));
 }
 
 }  // namespace

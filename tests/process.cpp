@@ -12,6 +12,7 @@
 #include <linux/capability.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -233,6 +234,29 @@ PtySession::PtySession(const std::string& program, const char* term, bool ownJob
     }
 }
 
+PtySession::PtySession(const std::string& program, const PtyOptions& options) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    std::vector<std::string> command;
+    if (options.asNobody) command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    if (options.unwrapped) command.push_back(program);
+    if (options.unwrapped) command.insert(command.end(), options.args.begin(), options.args.end());
+    else
+        for (std::string& word : commandOf(program, options.args)) command.push_back(std::move(word));
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw std::runtime_error("forkpty");
+    if (pid_ == 0) {
+        ::setenv("TERM", options.term, 1);
+        if (options.fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+        }
+        exec(command);
+    }
+}
+
 bool PtySession::waitStopped(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -291,13 +315,29 @@ bool PtySession::waitFor(const std::string& text, std::chrono::milliseconds time
     }
 }
 
+// Reads what the program writes meanwhile, so that a long paste never waits
+// on a program that waits for its echo to be read.
 void PtySession::type(const std::string& keys) {
+    const int flags = ::fcntl(master_, F_GETFL);
+    ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
     std::size_t done = 0;
     while (done < keys.size()) {
         const ssize_t n = ::write(master_, keys.data() + done, keys.size() - done);
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+        pollfd fd{master_, POLLIN | POLLOUT, 0};
+        if (::poll(&fd, 1, 10000) <= 0) break;
+        if ((fd.revents & POLLIN) != 0) {
+            char buf[4096];
+            const ssize_t got = ::read(master_, buf, sizeof buf);
+            if (got > 0) output_.append(buf, static_cast<std::size_t>(got));
+            else if (got == 0 || errno != EAGAIN) break;
+        }
     }
+    ::fcntl(master_, F_SETFL, flags);
 }
 
 bool PtySession::waitForLineEditor(std::chrono::milliseconds timeout) {

@@ -51,9 +51,19 @@ struct PtyStep {
 };
 Finished runWithVanishingTerminalInput(const std::string& program, const std::vector<PtyStep>& steps);
 
+// How a PtySession starts its program, beyond the usual.
+struct PtyOptions {
+    const char* term = "xterm";
+    std::vector<std::string> args = {};
+    bool asNobody = false;         // run as the user nobody (through setpriv), when the tests run as root
+    long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, as ulimit -f gives
+    bool unwrapped = false;        // run as it is, never under TVX_TEST_WRAPPER (a shell, say)
+};
+
 // A program in a pseudo-terminal of 80 columns by 24 lines, with TERM=xterm.
 class PtySession {
 public:
+    PtySession(const std::string& program, const PtyOptions& options);
     // With `ownJob`, the program runs as a shell runs a job: in a process group
     // of its own in the terminal's foreground, so that Ctrl-Z stops it.
     // With `bound`, a program started by root is bound by file permissions as
@@ -78,6 +88,7 @@ public:
     void continueJob();  // SIGCONT to the foreground job, as the shell's fg does
     void resize(unsigned short rows, unsigned short columns);
     void hangUp();  // the terminal goes away: its master side closes
+    pid_t pid() const { return pid_; }
 
 private:
     bool readSome(std::chrono::milliseconds timeout);

@@ -200,6 +200,57 @@ TEST(ConsoleTerminal, ArrowKeysEditAndUpBringsBackTheLastExpression) {
     EXPECT_TRUE(session.canonicalEcho());
 }
 
+// Ctrl-D leaves nothing on the screen; within a line it deletes the
+// character under the cursor.
+TEST(ConsoleTerminal, CtrlDEndsWithoutATrace) {
+    PtySession session(kEnglish);
+    ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
+    session.type("12\x1b[D\x04\r");
+    ASSERT_TRUE(session.waitFor(TVX_LINE_EDITING ? "=1\r\n" : "=0\r\n"));
+    ASSERT_TRUE(ready(session, "continue...\r\n"));
+    session.type("\r");
+    ASSERT_TRUE(ready(session, "\x1b[2JEnter arithmetic data:\r\n"));
+    session.type("\x04");
+    EXPECT_EQ(session.waitExit(), 0);
+    EXPECT_EQ(session.output().find("^D"), std::string::npos) << session.output();
+}
+
+// What a person sees of a terminal's output: control sequences left out.
+std::string visible(const std::string& output) {
+    std::string shown;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        if (output[i] == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+            i += 2;
+            while (i < output.size() && (output[i] < 0x40 || output[i] > 0x7e)) ++i;
+        } else if (output[i] == '\x1b' && i + 1 < output.size() && output[i + 1] == ']') {
+            while (i < output.size() && output[i] != '\a') ++i;
+        } else {
+            shown += output[i];
+        }
+    }
+    return shown;
+}
+
+// Ctrl-C, from a shell: the half-typed line stays in view whole, with the ^C
+// that the terminal shows, and the shell's prompt comes on the next line.
+TEST(ConsoleTerminal, CtrlCLeavesTheLineInViewAsAShellDoes) {
+    if (!TVX_LINE_EDITING) GTEST_SKIP() << "the terminal itself shows ^C without the editor";
+    ::setenv("PS1", "shell> ", 1);
+    PtySession shell("/bin/bash", {.args = {"--norc", "--noprofile", "-i"}, .unwrapped = true});
+    ASSERT_TRUE(shell.waitFor("shell> "));
+    const char* wrapper = std::getenv("TVX_TEST_WRAPPER");
+    shell.type((wrapper != nullptr ? std::string(wrapper) + " " : "") + kEnglish + "\r");
+    ASSERT_TRUE(ready(shell, "Enter arithmetic data:\r\n"));
+    shell.type("12+3\x1b[D\x1b[D");  // the cursor back inside the line
+    ASSERT_TRUE(shell.waitFor("\b\b"));
+    shell.type("\x03");
+    ASSERT_TRUE(shell.waitFor("shell> "));
+    const std::string seen = visible(shell.output());
+    EXPECT_NE(seen.find("12+3^C\r\nshell> "), std::string::npos) << seen;
+    shell.type("exit 0\r");
+    EXPECT_EQ(shell.waitExit(), 0);
+}
+
 TEST(ConsoleTerminal, InterruptResetsTheColours) {
     PtySession session(kPortuguese);
     ASSERT_TRUE(ready(session, "Introduza dados aritmeticos:\r\n"));
