@@ -52,7 +52,7 @@ constexpr const char* kUsage =
     "\n"
     "A line longer than 1999 characters is refused with a message on standard\n"
     "error, and so is a FILE that cannot be read; the exit status is then 1, as\n"
-    "it is for a failed write.\n";
+    "it is for a failed write, to standard error as well.\n";
 
 struct Options {
     bool showText = false;
@@ -119,7 +119,7 @@ public:
         writeResults();
         out_.close();
         if (out_.failed()) tvx::reportError(kTexts, kTexts.writeError, out_.error());
-        return out_.failed() || failed_ ? 1 : 0;
+        return out_.failed() || failed_ || !tvx::standardErrorIntact() ? 1 : 0;
     }
 
 private:

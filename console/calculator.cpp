@@ -42,7 +42,7 @@ public:
             reportError(text_, text_.readError, readError_);
             return 1;
         }
-        return 0;
+        return standardErrorIntact() ? 0 : 1;
     }
 
 private:

@@ -30,6 +30,8 @@ bool Output::close() {
     return check(flushed && !errorSeen && closed);
 }
 
+bool standardErrorIntact() { return std::fflush(stderr) == 0 && std::ferror(stderr) == 0; }
+
 void reportError(const Language& language, const char* what, int error) {
     std::fprintf(stderr, "%s: %s: %s\n", language.program, what, errorWords(error, language));
 }

@@ -31,4 +31,8 @@ private:
 // "program: what: the system's words for error" on standard error, in `language`.
 void reportError(const Language& language, const char* what, int error);
 
+// Whether everything written to standard error so far has arrived. A note or
+// a message lost there makes the exit status 1, as a lost result does.
+bool standardErrorIntact();
+
 }  // namespace tvx

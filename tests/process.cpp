@@ -141,7 +141,9 @@ Finished runWithFaults(const std::string& program, const std::vector<std::string
         if (faults.out == Faults::Out::full) ::dup2(::open("/dev/full", O_WRONLY), 1);
         else if (faults.out == Faults::Out::closed) ::close(1);
         else ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
+        if (faults.err == Faults::Out::full) ::dup2(::open("/dev/full", O_WRONLY), 2);
+        else if (faults.err == Faults::Out::closed) ::close(2);
+        else ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
         ::signal(SIGPIPE, faults.ignoreSigpipe ? SIG_IGN : SIG_DFL);
         exec(command);

@@ -38,6 +38,7 @@ struct Faults {
     enum class Out { pipe, full, closed } out = Out::pipe;
     bool ignoreSigpipe = false;   // the program starts with SIGPIPE ignored
     std::size_t readerKeeps = 0;  // > 0: the reader goes away after this many bytes
+    Out err = Out::pipe;          // standard error
 };
 Finished runWithFaults(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                        const Faults& faults);

@@ -413,6 +413,56 @@ TEST(Failures, ReportedByEveryProgram) {
         gone.ignoreSigpipe = false;
         EXPECT_EQ(tvxtest::runWithFaults(p.path, {}, input, gone).status, 128 + 13) << p.name;
     }
+    // Standard error that takes nothing: a note or message lost there gives
+    // status 1, and every result is still written. The consoles' notes go
+    // to standard output, so they lose nothing there.
+    struct Lost {
+        std::string program;
+        std::vector<std::string> args;
+        std::string input, out;
+        Faults::Out err;
+        int status;
+    };
+    const Lost lost[] = {
+        {kBatch, {"-w"}, "3,5\n2+3\n1,5\n", "3\n5\n1\n", Faults::Out::full, 1},
+        {kBatch, {"-w", "-e", "3,5", "-e", "2"}, "", "3\n2\n", Faults::Out::closed, 1},
+        {kBatch, {"-", "/"}, "7\n", "7\n", Faults::Out::full, 1},  // a file that cannot be read
+        {kBatch, {"-w"}, "2+3\n", "5\n", Faults::Out::closed, 0},  // no note, nothing lost
+        {kEnglish,
+         {"-w"},
+         "3,5\n\n",
+         kPrompt + "=3\n\nColumn 1: '3,5' read as 3; ',5' ignored\n" + kPause + kPrompt,
+         Faults::Out::full,
+         0},
+    };
+    for (const Lost& l : lost) {
+        // valgrind will not start without a standard error of its own.
+        if (l.err == Faults::Out::closed && std::getenv("TVX_TEST_WRAPPER") != nullptr) continue;
+        Faults faults;
+        faults.err = l.err;
+        const auto run = tvxtest::runWithFaults(l.program, l.args, l.input, faults);
+        EXPECT_EQ(run.out, l.out) << l.input;
+        EXPECT_EQ(run.status, l.status) << l.input;
+    }
+}
+
+// The history warning at a terminal, lost: status 1 at the end, after a
+// session that went on as ever.
+TEST(Failures, LostHistoryWarning) {
+    if (!TVX_LINE_EDITING) GTEST_SKIP() << "history is the line editor's, and this build has none";
+    tvxtest::TempFolder folder;
+    ::setenv("TOLVANEX_HISTORY", folder.path().c_str(), 1);  // a folder: history cannot be saved
+    for (const char* err : {"/dev/full", "&-"}) {
+        PtySession session("/bin/sh", "xterm", false, {"-c", std::string("exec \"$0\" 2>") + err, kPortuguese});
+        ASSERT_TRUE(ready(session, "Introduza dados aritmeticos:\r\n"));
+        session.type("2+3\r");
+        ASSERT_TRUE(session.waitFor("=5\r\n"));
+        ASSERT_TRUE(ready(session, "continuar...\r\n"));
+        session.type("\x04");
+        EXPECT_EQ(session.waitExit(), 1) << err;
+        EXPECT_EQ(session.output().find("historico"), std::string::npos) << err;
+    }
+    ::setenv("TOLVANEX_HISTORY", "", 1);
 }
 
 // A terminal that closes under the program: EIO after the lines read so far.
