@@ -29,11 +29,12 @@ bool isConsole(std::FILE* f) {
 }
 }  // namespace
 
-Terminal::Terminal(std::FILE* in, std::FILE* out) : smart_(isConsole(out)), inputIsTerminal_(isConsole(in)) {}
+Terminal::Terminal(std::FILE* in, std::FILE* out)
+    : inputIsTerminal_(isConsole(in)), interactive_(inputIsTerminal_ && isConsole(out)) {}
 
 // Fixed command texts only: nothing typed by the user reaches the command runner.
 void Terminal::setUp() {
-    if (!smart_) return;
+    if (!interactive_) return;
     std::system("title Tolvanex v" TVX_VERSION);
     std::system("color 73");
     std::system("MODE con cols=70 lines=7");
@@ -41,7 +42,7 @@ void Terminal::setUp() {
 }
 
 void Terminal::clearScreen() {
-    if (smart_) std::system("cls");
+    if (interactive_) std::system("cls");
 }
 
 void Terminal::discardPendingInput() {
@@ -175,11 +176,11 @@ bool isTerminal(std::FILE* f) {
 // Control sequences go straight to the output's file descriptor, so they reach
 // only a terminal and the signal handlers can send the same way.
 Terminal::Terminal(std::FILE* in, std::FILE* out)
-    : smart_(isTerminal(out) && ::fileno(out) == STDOUT_FILENO && !termIsDumb()),
-      inputIsTerminal_(isTerminal(in) && ::fileno(in) == STDIN_FILENO) {}
+    : inputIsTerminal_(isTerminal(in) && ::fileno(in) == STDIN_FILENO),
+      interactive_(inputIsTerminal_ && isTerminal(out) && ::fileno(out) == STDOUT_FILENO && !termIsDumb()) {}
 
 void Terminal::setUp() {
-    if (!smart_) return;
+    if (!interactive_) return;
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
         !(size.ws_row == kRows && size.ws_col == kColumns)) {
@@ -197,14 +198,14 @@ void Terminal::setUp() {
 }
 
 void Terminal::clearScreen() {
-    if (!smart_) return;
+    if (!interactive_) return;
     std::fflush(stdout);
     screenLength = 0;
     writeText(kClear);
 }
 
 void Terminal::shown(std::string_view text) {
-    if (!smart_) return;
+    if (!interactive_) return;
     const auto length = static_cast<std::size_t>(screenLength);
     const std::size_t room = sizeof screen - length;
     const std::size_t kept = std::min(room, text.size());

@@ -1,6 +1,7 @@
 // The console's four operations (title, colours, window size, clear screen),
-// done only when standard output is a terminal that takes them. Everything
-// that draws on the screen asks this class.
+// done only when a person types at a terminal that takes them: standard input
+// and output both a terminal. Everything that draws on the screen asks this
+// class.
 #pragma once
 
 #include <cstdio>
@@ -15,10 +16,10 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // A terminal, and on POSIX one whose TERM is set and not "dumb".
-    bool smart() const { return smart_; }
-    // A person typing at a smart terminal: lines are worth editing.
-    bool interactive() const { return smart_ && inputIsTerminal_; }
+    // Input and output a terminal, and on POSIX one whose TERM is set and not
+    // "dumb": the screen is drawn, and lines are worth editing. Output that
+    // goes elsewhere, or input that comes from elsewhere, gets plain text.
+    bool interactive() const { return interactive_; }
 
     // Title, colours and size. Put back at exit, on a fatal signal and on a
     // stop (Ctrl-Z); brought back, with the screen redrawn, when continued.
@@ -34,8 +35,8 @@ public:
     static bool takeResized();
 
 private:
-    bool smart_ = false;
     bool inputIsTerminal_ = false;
+    bool interactive_ = false;
     bool changed_ = false;
 };
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "process.h"
 
@@ -269,6 +272,45 @@ TEST(ConsoleTerminal, DumbTerminalGetsNoControlSequences) {
     session.type("\x04");
     EXPECT_EQ(session.waitExit(), 0);
     EXPECT_EQ(session.output().find('\x1b'), std::string::npos);
+}
+
+// Only a person at a terminal gets control sequences: with input from a file,
+// or output to one, the transcript is plain and every result stays on screen.
+TEST(ConsoleTerminal, PlainWhenEitherEndIsNoTerminal) {
+    tvxtest::TempFolder folder;
+    const std::string lines = folder.path() + "/lines", transcript = folder.path() + "/transcript";
+    std::FILE* f = std::fopen(lines.c_str(), "w");
+    std::fputs("2+3\n\nres*2\n\n", f);
+    std::fclose(f);
+    {
+        PtySession session("/bin/sh", "xterm", false, {"-c", "exec \"$0\" < " + lines, kEnglish});
+        EXPECT_EQ(session.waitExit(), 0);
+        std::string expected = turn("=5") + turn("=10") + kPrompt;
+        for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2)
+            expected.insert(at, "\r");
+        EXPECT_EQ(session.output(), expected);
+    }
+    {
+        PtySession session("/bin/sh", "xterm", false, {"-c", "exec \"$0\" > " + transcript, kEnglish});
+        // Each key only once the program waits for it: it drops keys typed ahead of a prompt.
+        const auto shown = [&] {
+            std::ifstream in(transcript);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const auto waitShown = [&](const std::string& text) {
+            for (int i = 0; i < 2000 && !shown().ends_with(text); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return shown().ends_with(text);
+        };
+        ASSERT_TRUE(waitShown(kPrompt));
+        session.type("2+3\n");
+        ASSERT_TRUE(waitShown(kPause));
+        session.type("\x04");
+        EXPECT_EQ(session.waitExit(), 0);
+        EXPECT_EQ(session.output().find('\x1b'), std::string::npos);
+        EXPECT_EQ(shown(), turn("=5"));
+    }
 }
 
 // A window that took the size asked for is asked back to its start size at
