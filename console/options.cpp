@@ -6,6 +6,7 @@
 
 #include "console/output.h"
 #include "strings/numbers.h"
+#include "strings/printable.h"
 
 namespace tvx {
 namespace {
@@ -22,7 +23,7 @@ int longOptionsMatching(const char* argument, const option* longOptions) {
 }
 
 void report(const char* format, const char* argument, const Language& text) {
-    std::fprintf(stderr, format, text.program, argument, text.program);
+    std::fprintf(stderr, format, text.program, printable(argument).c_str(), text.program);
 }
 
 }  // namespace

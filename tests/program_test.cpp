@@ -397,6 +397,10 @@ TEST(Console, HelpVersionAndBadArguments) {
         {kPortuguese, {"--nada"}, "tolvanex-pt: opcao desconhecida '--nada'; experimente 'tolvanex-pt --help'\n"},
         {kBatch, {"--frobnicate"}, "tolvanex-batch: unrecognized option '--frobnicate'; try 'tolvanex-batch --help'\n"},
         {kBatch, {"-tz"}, "tolvanex-batch: unrecognized option '-z'; try 'tolvanex-batch --help'\n"},
+        // An argument is quoted with its control bytes escaped.
+        {kBatch, {"--\033c"}, "tolvanex-batch: unrecognized option '--\\x1bc'; try 'tolvanex-batch --help'\n"},
+        {kBatch, {"-\t"}, "tolvanex-batch: unrecognized option '-\\t'; try 'tolvanex-batch --help'\n"},
+        {kPortuguese, {"1\r2"}, "tolvanex-pt: argumento inesperado '1\\r2'; experimente 'tolvanex-pt --help'\n"},
     };
     for (const Bad& c : cases) {
         const auto run = runPiped(c.program, c.args, "1\n");
