@@ -46,6 +46,7 @@ TEST(Printable, Utf8) {
         // Well-formed: as typed, one to four bytes, the edges of each range.
         {"3,5\xc3\xa9", "3,5\xc3\xa9"},            // é
         {"\xc2\xa0", "\xc2\xa0"},                  // U+00A0, the first after the C1 controls
+        {"\xdf\xbf", "\xdf\xbf"},                  // U+07FF, the last of two bytes
         {"\xe2\x82\xac", "\xe2\x82\xac"},          // €
         {"\xe0\xa0\x80", "\xe0\xa0\x80"},          // U+0800, the smallest of three bytes
         {"\xed\x9f\xbf", "\xed\x9f\xbf"},          // U+D7FF, just below the surrogates
