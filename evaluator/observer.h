@@ -25,7 +25,7 @@ enum class NoteKind {
     nameWithoutBracket,  // a name that no bracket of the line follows: passed over, 0 stands
     emptyOperand,        // nothing before this operator: read as 0
     noLastOperand,       // nothing after this operator, at the end: read as 0
-    ignoredAfterEquals,  // what follows an "=" up to the next "+", "-" or "=": left out
+    ignoredAfterEquals,  // the term after an "=" of a flat text: left out of the sum
     nulEndsLine,         // a NUL byte ends the line; `text` is it and the bytes after it
     powerTooLarge,       // a power beyond single precision: INF where double would not be
     powerTooSmall,       // a power below single precision: 0 where double would not be

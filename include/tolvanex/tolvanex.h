@@ -47,7 +47,7 @@ extern "C" {
 #define TVX_NOTE_NAME_WITHOUT_BRACKET 10 /* a name no bracket follows: passed over, 0 stands */
 #define TVX_NOTE_EMPTY_OPERAND 11        /* nothing before this operator: read as 0 */
 #define TVX_NOTE_NO_LAST_OPERAND 12      /* nothing after this operator, at the end: read as 0 */
-#define TVX_NOTE_IGNORED_AFTER_EQUALS 13 /* what follows an "=" up to the next "+", "-" or "=": left out */
+#define TVX_NOTE_IGNORED_AFTER_EQUALS 13 /* the term after an "=" of a flat text: left out of the sum */
 #define TVX_NOTE_NUL_ENDS_LINE 14        /* a NUL byte ends the line; `text` is it and the bytes after it */
 #define TVX_NOTE_POWER_TOO_LARGE 15      /* a power beyond single precision: INF where double would not be */
 #define TVX_NOTE_POWER_TOO_SMALL 16      /* a power below single precision: 0 where double would not be */
