@@ -1,5 +1,4 @@
-// A set of characters, tested with one table lookup, and the sets that more
-// than one stage of the evaluator reads.
+// A set of characters, tested with one table lookup.
 #pragma once
 
 #include <array>
@@ -22,12 +21,5 @@ public:
 private:
     std::array<bool, 256> in_{};  // NUL is never a member
 };
-
-inline constexpr CharSet kDigits("0123456789");
-
-// A "-" directly after one of these letters belongs to the operand ("1E-5"):
-// the sweep writes "-" for "_" after them, and the walk and flat scanning
-// keep the pair in one operand.
-inline constexpr CharSet kLetterMinus("EBOH");
 
 }  // namespace tvx

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "evaluator/callstorage.h"
-#include "evaluator/charset.h"
 #include "evaluator/evalflat.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/normarith.h"
+#include "evaluator/notation.h"
 #include "evaluator/onepass.h"
 #include "evaluator/operand.h"
 #include "evaluator/readingnotes.h"
@@ -28,12 +28,6 @@ namespace tvx {
 namespace {
 
 constexpr std::string_view kSuffix = kAppendedGroup;
-
-constexpr CharSet kNameStarts("qsctadlg");
-constexpr CharSet kMarkedNameStarts("gsctaldr");
-constexpr CharSet kOperators("+-*/^");
-// "r" starts a name ("rect(") when its fourth follower is "t" and the fifth none of these.
-constexpr CharSet kNoNameAfterRxxT("ga");
 
 // With an observer, the column as typed of every character of the text walked.
 struct Watch {

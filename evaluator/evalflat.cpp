@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "evaluator/charset.h"
 #include "evaluator/evalflat.h"
 #include "evaluator/evaluator.h"
+#include "evaluator/notation.h"
 #include "evaluator/operand.h"
 #include "evaluator/readingnotes.h"
 #include "evaluator/reduceops.h"
@@ -15,8 +15,6 @@
 
 namespace tvx {
 namespace {
-
-constexpr CharSet kEndsFlatOperand("*+-/^=");
 
 // Deletes "[" and "]"; the character that moves into a deleted bracket's place is
 // passed over, so of two adjacent brackets only the first goes. Columns, where
@@ -45,7 +43,7 @@ const OpLists& scan(const std::string& t, OperandValue value) {
         if (kLetterMinus(t[i]) && i + 1 < t.size() && t[i + 1] == '-') {
             i += 2;  // the pair stays in the operand; the next character is read at once
         }
-        if (!kEndsFlatOperand(t[i])) continue;
+        if (!kFlatOperandEnds(t[i])) continue;
         lists.addValue(value(std::string_view(t).substr(start, i - start), start), SignOrigin::unknown);
         lists.ops.push_back(t[i]);
         start = i + 1;

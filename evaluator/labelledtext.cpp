@@ -19,6 +19,7 @@
 #include <array>
 
 #include "evaluator/normarith.h"
+#include "evaluator/passes.h"
 
 namespace tvx {
 namespace {

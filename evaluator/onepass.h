@@ -1,18 +1,13 @@
 // Lines in the usual notation are evaluated in one pass over the text as typed,
 // with the result the general way gives: numbers, + - * / ^ x, all brackets,
 // "_", pi, e, res, products written side by side and the usual names before
-// a group. Lines whose reading depends on the finer rules take the general way.
+// a group (kOnePassNames). Lines whose reading depends on the finer rules take the general way.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
 namespace tvx {
-
-// The names (passed over before their group) that the one pass reads.
-inline constexpr std::string_view kOnePassNames[] = {"sin",  "cos",  "tan",  "asin", "acos", "atan",
-                                                     "sinh", "cosh", "tanh", "sqrt", "log",  "ln",
-                                                     "lg",   "rad",  "deg",  "sec",  "csc",  "cot"};
 
 // The value of a line as evalArith gives it; empty for a line the one pass
 // leaves to the general way.

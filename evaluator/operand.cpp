@@ -11,50 +11,44 @@
 #include <string>
 #include <system_error>
 
-#include "evaluator/charset.h"
+#include "evaluator/notation.h"
 
 namespace tvx {
 namespace {
 
 constexpr CharSet kSpaces(" \t\n\v\f\r");
 
+// The text read through at(j), NUL past its end.
+auto charsOf(std::string_view s) {
+    return [s](std::size_t j) { return j < s.size() ? s[j] : '\0'; };
+}
+
 // Length of the longest prefix of `s` that is a decimal number as strtod reads
 // it in the "C" locale: blanks, a sign, digits with one ".", an exponent.
 // Hexadecimal, infinity and not-a-number spellings are not numbers here.
 std::size_t decimalPrefix(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && kSpaces(s[i])) ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && kDigits(s[i])) ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && kDigits(s[i])) ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && kDigits(s[j])) {
-            while (j < s.size() && kDigits(s[j])) ++j;
-            i = j;
-        }
-    }
-    return i;
+    const auto at = charsOf(s);
+    std::size_t j = 0;
+    while (kSpaces(at(j))) ++j;
+    if (at(j) == '+' || at(j) == '-') ++j;
+    std::uint64_t digits = 0;
+    const std::size_t whole = readDigits(at, j, digits);
+    const std::size_t fraction = at(j) == '.' ? readDigits(at, ++j, digits) : 0;
+    if (whole + fraction == 0) return 0;
+    return exponentEnd<kAnyExponent>(at, j);
 }
 
+// A short number (see shortDecimalValue) at the very start of `s`, with
+// nothing after it that could continue it.
 std::optional<double> shortDecimal(std::string_view s) {
-    std::uint64_t m = 0;
-    std::size_t i = 0, digits = 0, fraction = 0;
-    for (; i < s.size() && kDigits(s[i]); ++i, ++digits) m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
-    if (i < s.size() && s[i] == '.' && digits > 0) {
-        for (++i; i < s.size() && kDigits(s[i]); ++i, ++digits, ++fraction) {
-            m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
-        }
-    }
-    if (digits == 0 || digits > kShortDecimalDigits) return std::nullopt;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == '.')) return std::nullopt;
-    return shortDecimalValue(m, fraction);
+    const auto at = charsOf(s);
+    std::size_t j = 0;
+    std::uint64_t digits = 0;
+    const std::size_t whole = readDigits(at, j, digits);
+    const std::size_t fraction = whole > 0 && at(j) == '.' ? readDigits(at, ++j, digits) : 0;
+    if (whole == 0 || whole + fraction > kShortDecimalDigits) return std::nullopt;
+    if (at(j) == 'e' || at(j) == 'E' || at(j) == '.') return std::nullopt;
+    return shortDecimalValue(digits, fraction);
 }
 
 // Where std::from_chars finds a number beyond the double range it reports
@@ -113,32 +107,6 @@ double toNumber(std::string_view s) {
 
 namespace {
 
-// The keywords, in the order they are tried; the first whose text begins the
-// operand text replaces the converted value.
-struct Keyword {
-    std::string_view text;
-    double constant;  // unless it is "res"
-    bool isRes;
-    bool negated;
-};
-constexpr Keyword kKeywords[] = {
-    {"pi", kPi, false, false}, {"_pi", kPi, false, true}, {"e", kE, false, false}, {"_e", kE, false, true},
-    {"res", 0, true, false},   {"[res", 0, true, false},  {"_res", 0, true, true}, {"[_res", 0, true, true},
-};
-
-const Keyword* keywordAt(std::string_view t) {
-    if (t.empty() || kDigits(t[0])) return nullptr;
-    for (const Keyword& k : kKeywords) {
-        if (t.starts_with(k.text)) return &k;
-    }
-    return nullptr;
-}
-
-double valueOf(const Keyword& k, double prev) {
-    const double value = k.isRes ? prev : k.constant;
-    return k.negated ? -1.0 * value : value;
-}
-
 // The two forms of an operand. The negative-marker form "_2": the marker is
 // taken off, and when no digit follows it only the part before the first "."
 // is a number. The plain form: the operand as it is. The conversion reads the
@@ -169,24 +137,26 @@ bool hasNonZeroDigit(std::string_view number) {
     return false;
 }
 
-}  // namespace
-
-double operandValue(std::string_view operand, double prev) {
-    const Form f = formOf(operand);
-    if (const Keyword* k = keywordAt(f.keywordText)) return valueOf(*k, prev);
+// The number of an operand in the form f that holds no keyword.
+double numberValue(const Form& f) {
     const double number = toNumber(f.numberText);
     return f.negative ? number * -1.0 : number;
 }
 
+}  // namespace
+
+double operandValue(std::string_view operand, double prev) {
+    const Form f = formOf(operand);
+    if (const Keyword* k = keywordAt(f.keywordText)) return keywordValue(*k, prev);
+    return numberValue(f);
+}
+
 OperandReading readOperand(std::string_view operand, double prev) {
-    OperandReading r{operandValue(operand, prev), 0, false, false, false};
     const Form f = formOf(operand);
     const std::size_t marker = f.negative ? 1 : 0;
-    if (const Keyword* k = keywordAt(f.keywordText)) {
-        r.keyword = true;
-        r.readLength = k->text.size() + marker;
-        return r;
-    }
+    if (const Keyword* k = keywordAt(f.keywordText))
+        return {keywordValue(*k, prev), k->text.size() + marker, true, false, false};
+    OperandReading r{numberValue(f), 0, false, false, false};
     const std::size_t number = decimalPrefix(f.numberText);
     r.readLength = number > 0 ? number + marker : 0;
     r.tooLarge = number > 0 && std::isinf(r.value);

@@ -17,6 +17,7 @@
 #include "console/linereader.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/labelledtext.h"
+#include "evaluator/notation.h"
 #include "evaluator/onepass.h"
 #include "tests/random_lines.h"
 #include "tests/reference/reference.h"

@@ -6,6 +6,7 @@
 
 #include "console/linereader.h"
 #include "evaluator/normarith.h"
+#include "evaluator/passes.h"
 
 namespace {
 

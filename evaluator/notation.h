@@ -1,0 +1,198 @@
+// The rules of the notation that every way of reading a line follows: the
+// character sweep, the character sets, the keywords and the shape of a
+// number. The insertion passes, which read these, are in passes.h.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
+#include "evaluator/charset.h"
+
+namespace tvx {
+
+inline constexpr CharSet kDigits("0123456789");
+inline constexpr CharSet kOperators("+-*/^");
+// What ends an operand of a bracket-free text: the operators and the final "=".
+inline constexpr CharSet kFlatOperandEnds("*+-/^=");
+
+// A "-" directly after one of these letters belongs to the operand ("1E-5"):
+// the sweep writes "-" for "_" after them, and the walk and flat scanning
+// keep the pair in one operand.
+inline constexpr CharSet kLetterMinus("EBOH");
+
+// Letters after an operand that the implicit products read as the start of
+// a name or a keyword ("2sin(1)", "2pi").
+inline constexpr CharSet kNameLetters("asctlperdqg");
+inline constexpr CharSet kLetters("abcdefghijklmnopqrstuvwxyz");
+
+// Where the walk finds a name (a letter run before a group that it passes
+// over): these letters start one; "_" and one of the marked letters does;
+// "r" does as "rad", or when its fourth follower is "t" and the fifth none of
+// kNoNameAfterRxxT ("rect(").
+inline constexpr CharSet kNameStarts("qsctadlg");
+inline constexpr CharSet kMarkedNameStarts("gsctaldr");
+inline constexpr CharSet kNoNameAfterRxxT("ga");
+
+// The names, passed over before their group, that the one pass reads.
+inline constexpr std::string_view kOnePassNames[] = {"sin",  "cos",  "tan",  "asin", "acos", "atan",
+                                                     "sinh", "cosh", "tanh", "sqrt", "log",  "ln",
+                                                     "lg",   "rad",  "deg",  "sec",  "csc",  "cot"};
+
+// Whether `letters` is one of kOnePassNames: each name, of at most four
+// letters, packed into one integer, found at its place in a small table.
+constexpr std::uint32_t packedLetters(std::string_view letters) {
+    std::uint32_t packed = 0;
+    for (const char c : letters) packed = packed << 8 | static_cast<unsigned char>(c);
+    return packed;
+}
+// The smallest table size in which no two names share a place.
+inline constexpr std::uint32_t kNamePlaces = [] {
+    for (std::uint32_t places = std::size(kOnePassNames);; ++places) {
+        bool distinct = true;
+        for (const std::string_view a : kOnePassNames) {
+            for (const std::string_view b : kOnePassNames) {
+                if (a != b && packedLetters(a) % places == packedLetters(b) % places) distinct = false;
+            }
+        }
+        if (distinct) return places;
+    }
+}();
+inline constexpr auto kNameAtPlace = [] {
+    std::array<std::uint32_t, kNamePlaces> table{};
+    for (const std::string_view name : kOnePassNames) table[packedLetters(name) % kNamePlaces] = packedLetters(name);
+    return table;
+}();
+[[gnu::always_inline]] constexpr bool isOnePassName(std::string_view letters) {
+    static_assert(
+        std::ranges::all_of(kOnePassNames, [](std::string_view n) { return n.size() >= 2 && n.size() <= 4; }));
+    if (letters.size() < 2 || letters.size() > 4) return false;
+    // packedLetters() unrolled: a loop over so few letters costs more than they do.
+    const auto letter = [letters](std::size_t k) { return static_cast<unsigned char>(letters[k]); };
+    std::uint32_t packed = static_cast<std::uint32_t>(letter(0) << 8 | letter(1));
+    if (letters.size() > 2) packed = packed << 8 | letter(2);
+    if (letters.size() > 3) packed = packed << 8 | letter(3);
+    return kNameAtPlace[packed % kNamePlaces] == packed;
+}
+
+// The sweep, the first step of normalising. Each character on its own: "x"
+// multiplies and every bracket is round (see swept() for "-" and "_").
+inline constexpr std::array<char, 256> kSweep = [] {
+    std::array<char, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) table[c] = static_cast<char>(c);
+    table['x'] = '*';
+    table['['] = table['{'] = '(';
+    table[']'] = table['}'] = ')';
+    return table;
+}();
+// The characters the sweep may rewrite.
+inline constexpr CharSet kSwept("x[{]}-_");
+
+// The character c as the sweep leaves it, after the character before() of
+// the line as typed: besides kSweep, a "-" directly after "^" is the
+// negative marker, and a "_" directly after a letter-minus letter is a "-".
+// Neither "^" nor those letters is ever rewritten, so before() may as well
+// be read after the sweep; it is read only for "-" and "_".
+//
+// The same for a character that follows no letter-minus letter, so "_"
+// stays: where the one pass reads, as it declines a line at those letters.
+template <typename Before>
+[[gnu::always_inline]] constexpr char sweptOutsideLetterMinus(char c, Before before) {
+    if (c == '-') return before() == '^' ? '_' : '-';
+    return kSweep[static_cast<unsigned char>(c)];
+}
+template <typename Before>
+[[gnu::always_inline]] constexpr char swept(char c, Before before) {
+    if (c == '_') return kLetterMinus(before()) ? '-' : '_';
+    return sweptOutsideLetterMinus(c, before);
+}
+
+// The negative marker and the keywords.
+inline constexpr char kMarker = '_';
+inline constexpr double kPi = 3.141592653589793;
+inline constexpr double kE = 2.718281828459045;
+inline constexpr std::string_view kPiWord = "pi";
+inline constexpr std::string_view kEWord = "e";
+inline constexpr std::string_view kResWord = "res";
+
+// The keywords of an operand text, in the order they are tried; the first
+// whose text begins the operand text replaces the converted value.
+struct Keyword {
+    std::string_view text;
+    double constant;  // unless it is "res"
+    bool isRes;
+    bool negated;  // written after the marker
+};
+inline constexpr Keyword kKeywords[] = {
+    {kPiWord, kPi, false, false}, {"_pi", kPi, false, true}, {kEWord, kE, false, false}, {"_e", kE, false, true},
+    {kResWord, 0, true, false},   {"[res", 0, true, false},  {"_res", 0, true, true},    {"[_res", 0, true, true},
+};
+
+// The keyword that begins an operand text, or null; none begins with a digit.
+const Keyword* keywordAt(std::string_view operand);
+
+// A keyword's value; `prev` is "res".
+constexpr double keywordValue(const Keyword& k, double prev) {
+    const double value = k.isRes ? prev : k.constant;
+    return k.negated ? -1.0 * value : value;
+}
+
+// The number scanner, for the operand conversion and the one pass alike. A
+// decimal number is read part by part (digits, a ".", digits, an exponent),
+// each reader deciding what it accepts, through at(j), which gives NUL past
+// the end of the text.
+template <typename CharAt>
+concept CharReader = requires(const CharAt& at, std::size_t j) {
+    { at(j) } -> std::same_as<char>;
+};
+
+// Which exponents a reading accepts: "E", or "e" too, and after it "-", or
+// "+" too.
+struct ExponentForm {
+    bool lowerCase;
+    bool plus;
+};
+// As strtod reads them.
+inline constexpr ExponentForm kAnyExponent{true, true};
+// As a line is read: a lower-case "e" is always the constant, and "+" an operator.
+inline constexpr ExponentForm kLineExponent{false, false};
+
+// Reads the run of digits from j on into `digits` (one integer, exact for up
+// to 19 of them) and moves j past it; how many there were.
+template <CharReader CharAt>
+[[gnu::always_inline]] constexpr std::size_t readDigits(const CharAt& at, std::size_t& j, std::uint64_t& digits) {
+    const std::size_t from = j;
+    for (; kDigits(at(j)); ++j) digits = digits * 10 + static_cast<std::uint64_t>(at(j) - '0');
+    return j - from;
+}
+
+// The end of the exponent that begins at i (a letter, a sign, digits), or i
+// when no whole one does.
+template <ExponentForm kForm, CharReader CharAt>
+[[gnu::always_inline]] constexpr std::size_t exponentEnd(const CharAt& at, std::size_t i) {
+    const char letter = at(i);
+    if (!(letter == 'E' || (kForm.lowerCase && letter == 'e'))) return i;
+    std::size_t j = i + 1;
+    if (at(j) == '-' || (kForm.plus && at(j) == '+')) ++j;
+    const std::size_t first = j;
+    while (kDigits(at(j))) ++j;
+    return j == first ? i : j;
+}
+
+// A number of at most 15 digits, with or without a fraction and not followed
+// by an exponent, is m / 10^k with m and 10^k both exact doubles: the one
+// rounding of that division is the correctly rounded value strtod gives.
+inline constexpr std::size_t kShortDecimalDigits = 15;
+inline double shortDecimalValue(std::uint64_t digits, std::size_t fractionDigits) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // Below 2^53, so the signed conversion is exact, and one instruction.
+    const double m = static_cast<double>(static_cast<std::int64_t>(digits));
+    return fractionDigits == 0 ? m : m / kPowersOfTen[fractionDigits];
+}
+
+}  // namespace tvx
