@@ -1,12 +1,11 @@
-// The evaluator's entry: normalise, label the brackets with level numbers, walk
-// the text into groups, names and operand texts, and reduce what the walk found.
+// The general way: normalise, label the brackets with level numbers, walk the
+// text into groups, names and operand texts, and reduce what the walk found.
 //
 // A group whose text holds brackets is evaluated by a nested call on a copy of
 // its text, which normalises and labels it again. Where that provably changes
 // nothing (see LabelledText::nestsUnchanged), the nested call walks the group in
 // place instead, reading the enclosing text and its labels.
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,14 +14,13 @@
 
 #include "evaluator/callstorage.h"
 #include "evaluator/evalflat.h"
-#include "evaluator/evaluator.h"
 #include "evaluator/normarith.h"
 #include "evaluator/notation.h"
-#include "evaluator/onepass.h"
 #include "evaluator/operand.h"
 #include "evaluator/readingnotes.h"
 #include "evaluator/reduceops.h"
 #include "evaluator/text.h"
+#include "evaluator/ways.h"
 
 namespace tvx {
 namespace {
@@ -34,8 +32,6 @@ struct Watch {
     Observer& observer;
     const Origins& origins;
 };
-
-std::optional<double> evalText(std::string* text, double prev, Observer* observer, Origins* origins);
 
 // The text a call walks: `length` characters of a labelled, normalised text
 // from `begin` on, followed by the appended group "+(0)". A text that was
@@ -163,7 +159,7 @@ private:
     std::optional<double> groupValue(std::size_t open, std::size_t close) {
         if (text_.isAppendedGroup(open)) {
             std::string zero(1, '0');
-            return evalFlat(&zero, prev_);
+            return flatValue(&zero, prev_, nullptr, nullptr);
         }
         const LabelledText& m = text_.labelled();
         const std::size_t begin = text_.begin() + open + 1, end = text_.begin() + close;
@@ -172,11 +168,9 @@ private:
             return evalInPlace(m, begin, end - begin, prev_, watch_);
         }
         if constexpr (kObserved) return noted(nested, open, close);
-        if (!nested) {
-            if (const std::optional<double> flat = evalOnePassFlat(text_.part(open + 1, close), prev_)) return flat;
-        }
+        if (!nested) return flatGroupValue(text_.part(open + 1, close), prev_, call_.groupText);
         call_.groupText.assign(text_.part(open + 1, close));
-        return nested ? evalText(&call_.groupText, prev_, nullptr, nullptr) : evalFlat(&call_.groupText, prev_);
+        return evalGeneral(&call_.groupText, prev_, nullptr, nullptr);
     }
 
     // A group's value with the observer listening: a nested call on a copy
@@ -185,10 +179,10 @@ private:
         call_.groupText.assign(text_.part(open + 1, close));
         const std::size_t begin = text_.begin() + open + 1, end = text_.begin() + close;
         const Origins& origins = watch_->origins;
-        if (!nested) return evalFlatNoted(&call_.groupText, prev_, watch_->observer, origins.data() + begin);
+        if (!nested) return flatValue(&call_.groupText, prev_, &watch_->observer, origins.data() + begin);
         Origins inner(origins.begin() + static_cast<std::ptrdiff_t>(begin),
                       origins.begin() + static_cast<std::ptrdiff_t>(end));
-        return evalText(&call_.groupText, prev_, &watch_->observer, &inner);
+        return evalGeneral(&call_.groupText, prev_, &watch_->observer, &inner);
     }
 
     // A name is passed over up to the "(" that ends it; kNoPos when none does.
@@ -238,7 +232,7 @@ private:
     double operandTextValue(std::string_view operand) {
         if (operand.find_first_of("=-") == std::string_view::npos) return operandValue(operand, prev_);
         flatText_.assign(operand);
-        return evalFlat(&flatText_, prev_);
+        return flatValue(&flatText_, prev_, nullptr, nullptr);
     }
 
     double notedOperand(std::size_t w, std::size_t op) {
@@ -253,7 +247,7 @@ private:
             return noteOperand(operand, prev_, watch_->origins.data() + first, watch_->observer);
         }
         flatText_.assign(operand);
-        return evalFlatNoted(&flatText_, prev_, watch_->observer, watch_->origins.data() + first);
+        return flatValue(&flatText_, prev_, &watch_->observer, watch_->origins.data() + first);
     }
 
     // An empty or blank operand at w, before the operator at op: 0.
@@ -290,9 +284,11 @@ std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std:
     return Walk<true>(walked, *call, prev, watch).run();
 }
 
+}  // namespace
+
 // Normalises, labels and walks a text of its own. With an observer, `origins`
 // holds the column of each of its characters and follows the rewriting.
-std::optional<double> evalText(std::string* text, double prev, Observer* observer, Origins* origins) {
+std::optional<double> evalGeneral(std::string* text, double prev, Observer* observer, Origins* origins) {
     normArith(text, origins, observer);
     StorageLease call;
     LabelledText& m = call->labelled;
@@ -307,36 +303,6 @@ std::optional<double> evalText(std::string* text, double prev, Observer* observe
     if (observer == nullptr) return Walk<false>(walked, *call, prev, nullptr).run();
     const Watch watch{*observer, *origins};
     return Walk<true>(walked, *call, prev, &watch).run();
-}
-
-// The general way's value; a text whose brackets never resolve is NaN.
-double valueOf(std::optional<double> walked) { return walked.value_or(std::numeric_limits<double>::quiet_NaN()); }
-
-}  // namespace
-
-double evalArith(std::string* text, double prev) {
-    endAtFirstNul(text);
-    if (const std::optional<double> value = evalOnePass(*text, prev)) {
-        normArith(text);  // the rewritten text, for those who ask for it
-        return *value;
-    }
-    return valueOf(evalText(text, prev, nullptr, nullptr));
-}
-
-double evalLine(std::string_view line, double prev) {
-    // The one pass reads no NUL, so only the general way needs the line cut there.
-    if (const std::optional<double> value = evalOnePass(line, prev)) return *value;
-    std::string text(line.substr(0, line.find('\0')));
-    return valueOf(evalText(&text, prev, nullptr, nullptr));
-}
-
-double evalArith(std::string* text, double prev, Observer* observer) {
-    if (observer == nullptr) return evalArith(text, prev);
-    TypedQuotes quotes(*observer, *text);
-    noteNul(*text, quotes);
-    endAtFirstNul(text);
-    Origins origins = typedColumns(text->size());
-    return valueOf(evalText(text, prev, &quotes, &origins));
 }
 
 }  // namespace tvx

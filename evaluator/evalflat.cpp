@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "evaluator/evalflat.h"
-#include "evaluator/evaluator.h"
 #include "evaluator/notation.h"
 #include "evaluator/operand.h"
 #include "evaluator/readingnotes.h"
@@ -51,54 +50,40 @@ const OpLists& scan(const std::string& t, OperandValue value) {
     return lists;
 }
 
-void terminate(std::string& t, Origins* columns) {
-    if (t.empty() || t.back() != '=') {
-        t += '=';
-        if (columns != nullptr) columns->push_back(columns->empty() ? 1 : columns->back());
-    }
-}
-
 }  // namespace
 
-double evalFlat(std::string* text, double prev) {
-    endAtFirstNul(text);
-    terminate(*text, nullptr);
-    removeSquareBrackets(*text, nullptr);
-    return reduceOps(
-        scan(*text, [prev](std::string_view operand, std::size_t) { return operandValue(operand, prev); }));
+void prepareFlat(std::string& text, Origins* columns) {
+    if (text.empty() || text.back() != '=') {
+        text += '=';
+        if (columns != nullptr) columns->push_back(columns->empty() ? 1 : columns->back());
+    }
+    removeSquareBrackets(text, columns);
 }
 
-double evalFlat(std::string* text, double prev, Observer* observer) {
-    if (observer == nullptr) return evalFlat(text, prev);
-    TypedQuotes quotes(*observer, *text);
-    noteNul(*text, quotes);
-    endAtFirstNul(text);
-    Origins columns = typedColumns(text->size());
-    terminate(*text, &columns);
-    removeSquareBrackets(*text, &columns);
-    return evalFlatNoted(text, prev, quotes, columns.data());
-}
-
-double evalFlatNoted(std::string* text, double prev, Observer& observer, const std::size_t* columns) {
+double flatValue(std::string* text, double prev, Observer* observer, const std::size_t* columns) {
     endAtFirstNul(text);
     const std::size_t length = text->size();
-    terminate(*text, nullptr);
+    if (text->empty() || text->back() != '=') *text += '=';
     const std::string& t = *text;
+    if (observer == nullptr) {
+        return reduceOps(
+            scan(t, [prev](std::string_view operand, std::size_t) { return operandValue(operand, prev); }));
+    }
     const auto column = [&](std::size_t i) { return columns[std::min(i, length > 0 ? length - 1 : 0)]; };
     std::vector<ValueSpan> spans;
     const OpLists& lists = scan(t, [&](std::string_view operand, std::size_t at) {
         const std::size_t op = at + operand.size();
         if (operand.find_first_not_of(' ') == std::string_view::npos) {
             const char before = at > 0 ? t[at - 1] : '\0';
-            noteEmptyOperand(before, column(at - 1), t[op], column(op), op + 1 == t.size(), observer);
+            noteEmptyOperand(before, column(at - 1), t[op], column(op), op + 1 == t.size(), *observer);
             spans.push_back({column(op), column(op), true});
             return operandValue(operand, prev);
         }
         spans.push_back({column(at), column(op - 1), false});
-        return noteOperand(operand, prev, columns + at, observer);
+        return noteOperand(operand, prev, columns + at, *observer);
     });
-    noteIgnoredAfterEquals(lists, spans, observer);
-    notePowers(lists, spans, observer);
+    noteIgnoredAfterEquals(lists, spans, *observer);
+    notePowers(lists, spans, *observer);
     return reduceOps(lists);
 }
 

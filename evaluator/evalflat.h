@@ -1,4 +1,5 @@
-// Flat scanning with notes, for the walk's bracket-free texts.
+// Flat scanning: a bracket-free text is cut into operands at its operator
+// characters, each operand becomes a double, and the lists are reduced.
 #pragma once
 
 #include <string>
@@ -7,8 +8,16 @@
 
 namespace tvx {
 
-// evalFlat that tells `observer` of the operands it reads; `columns` holds
-// the column of every character of *text as typed.
-double evalFlatNoted(std::string* text, double prev, Observer& observer, const std::size_t* columns);
+// Makes a text ready for flat scanning as evalFlat takes it: "=" after it
+// unless it ends with one, then its square brackets deleted; the character
+// that moves into a deleted bracket's place is passed over, so of two
+// adjacent brackets only the first goes. `columns`, where kept, follow.
+void prepareFlat(std::string& text, Origins* columns);
+
+// The value of a text with no square brackets, cut at its first NUL and
+// ended with "=" unless it ends with one. With an observer, tells it of the
+// operands it reads; `columns` holds the column as typed of every character
+// of *text (the last stands for the "=" added).
+double flatValue(std::string* text, double prev, Observer* observer, const std::size_t* columns);
 
 }  // namespace tvx

@@ -1,0 +1,73 @@
+// The evaluator's entries and the choice of way: a line goes through the one
+// pass where that reads it, the general way where it does not; a bracket-free
+// group of the general way likewise goes through the one pass or flat scanning.
+#include "evaluator/evaluator.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "evaluator/evalflat.h"
+#include "evaluator/normarith.h"
+#include "evaluator/onepass.h"
+#include "evaluator/readingnotes.h"
+#include "evaluator/text.h"
+#include "evaluator/ways.h"
+
+namespace tvx {
+namespace {
+
+// The general way's value; a text whose brackets never resolve is NaN.
+double resultOf(std::optional<double> walked) { return walked.value_or(std::numeric_limits<double>::quiet_NaN()); }
+
+}  // namespace
+
+double evalArith(std::string* text, double prev) {
+    endAtFirstNul(text);
+    if (const std::optional<double> value = evalOnePass(*text, prev)) {
+        normArith(text);  // the rewritten text, for those who ask for it
+        return *value;
+    }
+    return resultOf(evalGeneral(text, prev, nullptr, nullptr));
+}
+
+double evalLine(std::string_view line, double prev) {
+    // The one pass reads no NUL, so only the general way needs the line cut there.
+    if (const std::optional<double> value = evalOnePass(line, prev)) return *value;
+    std::string text(line.substr(0, line.find('\0')));
+    return resultOf(evalGeneral(&text, prev, nullptr, nullptr));
+}
+
+double evalArith(std::string* text, double prev, Observer* observer) {
+    if (observer == nullptr) return evalArith(text, prev);
+    TypedQuotes quotes(*observer, *text);
+    noteNul(*text, quotes);
+    endAtFirstNul(text);
+    Origins origins = typedColumns(text->size());
+    return resultOf(evalGeneral(text, prev, &quotes, &origins));
+}
+
+double evalFlat(std::string* text, double prev) {
+    endAtFirstNul(text);
+    prepareFlat(*text, nullptr);
+    return flatValue(text, prev, nullptr, nullptr);
+}
+
+double evalFlat(std::string* text, double prev, Observer* observer) {
+    if (observer == nullptr) return evalFlat(text, prev);
+    TypedQuotes quotes(*observer, *text);
+    noteNul(*text, quotes);
+    endAtFirstNul(text);
+    Origins columns = typedColumns(text->size());
+    prepareFlat(*text, &columns);
+    return flatValue(text, prev, &quotes, columns.data());
+}
+
+double flatGroupValue(std::string_view group, double prev, std::string& text) {
+    if (const std::optional<double> value = evalOnePassFlat(group, prev)) return *value;
+    text.assign(group);
+    return flatValue(&text, prev, nullptr, nullptr);
+}
+
+}  // namespace tvx
