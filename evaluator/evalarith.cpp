@@ -12,13 +12,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "evaluator/callstorage.h"
 #include "evaluator/evalflat.h"
 #include "evaluator/normarith.h"
 #include "evaluator/notation.h"
 #include "evaluator/operand.h"
 #include "evaluator/readingnotes.h"
 #include "evaluator/reduceops.h"
+#include "evaluator/scratch.h"
 #include "evaluator/text.h"
 #include "evaluator/ways.h"
 
@@ -278,7 +278,7 @@ private:
 // the enclosing text already has them: it walks that text in place.
 std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std::size_t length, double prev,
                                   const Watch* watch) {
-    StorageLease call;
+    CallLease call;
     const WalkText walked(m, begin, length);
     if (watch == nullptr) return Walk<false>(walked, *call, prev, nullptr).run();
     return Walk<true>(walked, *call, prev, watch).run();
@@ -290,7 +290,7 @@ std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std:
 // holds the column of each of its characters and follows the rewriting.
 std::optional<double> evalGeneral(std::string* text, double prev, Observer* observer, Origins* origins) {
     normArith(text, origins, observer);
-    StorageLease call;
+    CallLease call;
     LabelledText& m = call->labelled;
     if (!m.label(*text)) {
         if (observer != nullptr) {

@@ -10,6 +10,7 @@
 #include "evaluator/operand.h"
 #include "evaluator/readingnotes.h"
 #include "evaluator/reduceops.h"
+#include "evaluator/scratch.h"
 #include "evaluator/text.h"
 
 namespace tvx {
@@ -34,8 +35,7 @@ void removeSquareBrackets(std::string& text, Origins* columns) {
 // `value(operand, first character)`.
 template <typename OperandValue>
 const OpLists& scan(const std::string& t, OperandValue value) {
-    // The lists are kept from call to call; evalFlat never runs inside itself.
-    thread_local OpLists lists;
+    OpLists& lists = scratch().flatLists;
     lists.clear();
     std::size_t start = 0;  // first character of the current operand
     for (std::size_t i = 0; i < t.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include "evaluator/notation.h"
 #include "evaluator/passes.h"
+#include "evaluator/scratch.h"
 #include "evaluator/text.h"
 
 namespace tvx {
@@ -154,8 +155,8 @@ void normalise(std::string& text, const Observation& observation) {
     }
     text += kAppendedGroup;
     const std::uint8_t mayFire = passesThatMayFire(text);
-    thread_local std::string out;
-    thread_local Origins outOrigins;
+    std::string& out = scratch().passText;
+    Origins& outOrigins = scratch().passOrigins;
     for (int k = 0; k < kPassCount; ++k) {
         const auto bit = static_cast<std::uint8_t>(1u << k);
         if (!(mayFire & bit)) continue;

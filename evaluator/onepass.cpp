@@ -29,6 +29,7 @@
 #include "evaluator/operand.h"
 #include "evaluator/passes.h"
 #include "evaluator/reduceops.h"
+#include "evaluator/scratch.h"
 
 namespace tvx {
 namespace {
@@ -37,29 +38,12 @@ namespace {
 // JustRead::lateE: no product follows it.
 constexpr int kImplicitProducts = passIndex(implicitProduct);
 
-// The nesting frame of a group, or of the line, that has read an operator or
-// a group's value first. Groups opened directly inside one another that have read nothing yet, as in "(((", and a
-// group that reads one value and closes, as in "(2)", are only counted: deep
-// nesting keeps no storage for them.
-struct Frame {
-    Frame(Reducer::Bases& bases, bool brackets) : reducer(bases), holdsBrackets(brackets) {}
-    Reducer reducer;
-    bool holdsBrackets;
-    std::size_t untouchedInside = 0;  // frames inside this one only counted; the last is current
-};
-
-// What one evaluation keeps from line to line.
-struct Storage {
-    std::vector<Frame> frames;
-    Reducer::Bases bases;
-};
-
 // Reads a line, or with kFlat a text as evalFlat reads it. Everything is
 // inlined into run(), where the position stays in a register.
 template <bool kFlat>
 class OnePass {
 public:
-    OnePass(std::string_view text, double prev, Storage& storage)
+    OnePass(std::string_view text, double prev, OnePassStorage& storage)
         : s_(text), prev_(prev), frames_(storage.frames), bases_(storage.bases) {}
 
     std::optional<double> run() {
@@ -264,7 +248,7 @@ private:
     // end with the appended group.
     [[gnu::always_inline]] double close() {
         if (r_ == nullptr) return closeSingle();
-        Frame& frame = frames_.back();
+        OnePassFrame& frame = frames_.back();
         double value;
         if (frame.holdsBrackets || depth_ == 1) {
             frame.reducer.op(pending_, '+');
@@ -299,7 +283,7 @@ private:
 
     std::string_view s_;
     double prev_;
-    std::vector<Frame>& frames_;
+    std::vector<OnePassFrame>& frames_;
     Reducer::Bases& bases_;
     Reducer* r_ = nullptr;                             // the current frame's; none while it is only counted
     Reducer::Base pending_{0.0, SignOrigin::unknown};  // the value before the next operator
@@ -308,21 +292,21 @@ private:
     bool lateE_ = false;
 };
 
-// The frames are kept from line to line; nothing evaluated in one pass
-// evaluates another line meanwhile.
-Storage& storage() {
-    thread_local Storage kept;
-    return kept;
+// Kept apart from the entries, which find the storage in the Scratch: the
+// thread-local access would cost the reading loop registers.
+template <bool kFlat>
+[[gnu::noinline]] std::optional<double> readOnePass(std::string_view text, double prev, OnePassStorage& storage) {
+    return OnePass<kFlat>(text, prev, storage).run();
 }
 
 }  // namespace
 
 std::optional<double> evalOnePass(std::string_view line, double prev) {
-    return OnePass<false>(line, prev, storage()).run();
+    return readOnePass<false>(line, prev, scratch().onePass);
 }
 
 std::optional<double> evalOnePassFlat(std::string_view text, double prev) {
-    return OnePass<true>(text, prev, storage()).run();
+    return readOnePass<true>(text, prev, scratch().onePass);
 }
 
 }  // namespace tvx

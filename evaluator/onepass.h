@@ -4,10 +4,31 @@
 // a group (kOnePassNames). Lines whose reading depends on the finer rules take the general way.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "evaluator/reduceops.h"
 
 namespace tvx {
+
+// The nesting frame of a group, or of the line, that has read an operator or
+// a group's value first. Groups opened directly inside one another that have
+// read nothing yet, as in "(((", and a group that reads one value and closes,
+// as in "(2)", are only counted: deep nesting keeps no storage for them.
+struct OnePassFrame {
+    OnePassFrame(Reducer::Bases& bases, bool brackets) : reducer(bases), holdsBrackets(brackets) {}
+    Reducer reducer;
+    bool holdsBrackets;
+    std::size_t untouchedInside = 0;  // frames inside this one only counted; the last is current
+};
+
+// What the one pass keeps from line to line, in the Scratch (scratch.h).
+struct OnePassStorage {
+    std::vector<OnePassFrame> frames;
+    Reducer::Bases bases;
+};
 
 // The value of a line as evalArith gives it; empty for a line the one pass
 // leaves to the general way.

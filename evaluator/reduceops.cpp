@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "evaluator/scratch.h"
+
 namespace tvx {
 
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
@@ -35,8 +37,7 @@ double signedPow(double base, double exponent, SignOrigin sign) {
 }
 
 double reduceOps(const OpLists& l) {
-    thread_local Reducer::Bases bases;
-    Reducer r(bases);
+    Reducer r(scratch().listBases);
     // A missing value is 0, as an empty operand is.
     auto valueAt = [&](std::size_t k) -> Reducer::Base {
         if (k >= l.values.size()) return {0.0, SignOrigin::unknown};
