@@ -26,7 +26,7 @@ expect() {
     echo "$(basename "$1") holds other files than these" >&2
     exit 1
   fi
-  dpkg-deb -c "$1" | grep -q "usr/share/doc/$(dpkg-deb --field "$1" Package)/copyright"
+  grep -q "usr/share/doc/$(dpkg-deb --field "$1" Package)/copyright" <<<"$(dpkg-deb -c "$1")"
 }
 lib=/usr/lib/$multiarch
 expect "${debs[0]}" /usr/bin/tolvanex /usr/bin/tolvanex-pt /usr/bin/tolvanex-batch \
