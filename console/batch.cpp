@@ -32,8 +32,10 @@ constexpr const char* kUsage =
     "digits that read back as the same number (0.1, 0.30000000000000004, 1E+20).\n"
     "\"res\" is the previous result, from line to line and file to file.\n"
     "\n"
-    "  -e, --expression=EXPR  evaluate EXPR first; may be given more than once,\n"
-    "                         and then standard input is read only if named\n"
+    "  -e, --expression=EXPR  evaluate EXPR first, each of its lines as a line of\n"
+    "                         its own (-e:LINE in messages, numbered on across\n"
+    "                         every -e); may be given more than once, and then\n"
+    "                         standard input is read only if named\n"
     "  -t                     after each result, a TAB and the rewritten expression\n"
     "  -w, --warn             notes on standard error, LINE:COLUMN: note, where a\n"
     "                         line may not be read as its writer meant: a number\n"
@@ -63,6 +65,19 @@ struct Options {
     std::vector<std::string> files;
 };
 
+// The lines of one -e text, each a line of its own, as a file with that text
+// would hold them: LF or CR LF ends a line, and a final line ending ends the
+// text. An empty text is one empty line.
+void addLines(std::string_view text, std::vector<std::string>& lines) {
+    do {
+        const std::size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.emplace_back(line);
+        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+    } while (!text.empty());
+}
+
 // The messages, in English.
 tvx::Language batchTexts() {
     tvx::Language text = tvx::kEnglish;
@@ -83,7 +98,7 @@ int parseOptions(int argc, char** argv, Options& options) {
                                   {nullptr, 0, nullptr, 0}};
     for (int c; (c = tvx::nextOption(argc, argv, ":e:tw", longOptions, kTexts)) != -1;) {
         switch (c) {
-            case 'e': options.expressions.emplace_back(optarg); break;
+            case 'e': addLines(optarg, options.expressions); break;
             case 't': options.showText = true; break;
             case 'w': options.warn = true; break;
             case kFlat: options.flat = true; break;

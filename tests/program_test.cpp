@@ -579,6 +579,34 @@ TEST_F(BatchFiles, FilesStandardInputAndExpressionsInOrder) {
     }
 }
 
+// Each line of an -e text is a line of its own, as in a file, numbered on
+// from the lines of the -e texts before it; no -t row holds a line ending.
+TEST(BatchExpressions, EachLineOfATextIsALineOfItsOwn) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out, err;
+        int status;
+    };
+    const std::string tooLong(2000, '1');
+    const Case cases[] = {
+        {{"-e", "1+1\n5", "-e", "res*2"}, "2\n5\n10\n", "", 0},
+        {{"-t", "-e", "1+1\r\n5\n"}, "2\t1+1+(0)\n5\t5+(0)\n", "", 0},     // a final line ending ends the text
+        {{"-t", "-e", "2\n\n3"}, "2\t2+(0)\n0\t+(0)\n3\t3+(0)\n", "", 0},  // an empty line between
+        {{"-e", "", "-e", "\n", "-e", "4"}, "0\n0\n4\n", "", 0},           // an empty text is one empty line
+        {{"-w", "-e", "1", "-e", "2\n3,5"}, "1\n2\n3\n", "-e:3:1: '3,5' read as 3; ',5' ignored\n", 0},
+        {{"-e", "1\n" + tooLong, "-e", "3"},
+         "1\n3\n",
+         "tolvanex-batch: -e:2: line too long (at most 1999 characters)\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        const auto run = runPiped(kBatch, c.args, "");
+        EXPECT_EQ(run.out, c.out) << c.args[1];
+        EXPECT_EQ(run.err, c.err) << c.args[1];
+        EXPECT_EQ(run.status, c.status) << c.args[1];
+    }
+}
+
 TEST_F(BatchFiles, LongLineNamedByFileAndLine) {
     write("long.txt", "1\n" + std::string(2000, '2') + "\n3\n");
     const auto run = runPiped(kBatch, {path("long.txt")}, "");
