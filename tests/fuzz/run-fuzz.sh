@@ -28,9 +28,12 @@ wait $differential || status=1
 
 for target in fuzz_lines fuzz_differential; do
   dir="$work/$target"
-  runs=$(cat "$dir"/main.log "$dir"/fuzz-*.log 2>/dev/null |
-         awk '/stat::number_of_executed_units/ {n += $2} END {print n + 0}')
-  cov=$(cat "$dir"/main.log "$dir"/fuzz-*.log 2>/dev/null | grep -o 'cov: [0-9]*' | sort -k2 -n | tail -n 1)
+  # With -jobs, each worker writes fuzz-N.log and the main log repeats each
+  # worker's log when it ends: count the workers' logs alone, once each.
+  logs=("$dir"/fuzz-*.log)
+  [ -e "${logs[0]}" ] || logs=("$dir/main.log")
+  runs=$(cat "${logs[@]}" | awk '/stat::number_of_executed_units/ {n += $2} END {print n + 0}')
+  cov=$(cat "${logs[@]}" | grep -o 'cov: [0-9]*' | sort -k2 -n | tail -n 1)
   echo "$target: $runs executions, $cov, $(ls "$dir/artifacts" | wc -l) findings"
   if [ -n "$(ls -A "$dir/artifacts")" ]; then status=1; ls -l "$dir/artifacts"; fi
 done
