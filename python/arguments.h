@@ -1,0 +1,49 @@
+// The arguments of the module's functions, read as Python's own functions
+// read theirs: by position or by keyword, each checked for its type, with
+// the messages Python users know ("eval() missing required argument 'line'").
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstddef>
+#include <initializer_list>
+
+namespace tvx::python {
+
+// The parameters of one function; the first `required` must be given.
+struct Parameters {
+    const char* function;  // as the messages name it: "eval", "Session.eval"
+    std::initializer_list<const char*> names;
+    std::size_t required;
+};
+
+// A function of a METH_FASTCALL | METH_KEYWORDS entry, as PyMethodDef holds it.
+using FastCall = PyObject* (*)(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+inline PyCFunction fastCall(FastCall function) {
+    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(function));
+}
+
+// Fills `slots`, one per name and nullptr where none is given, from the
+// arguments of a METH_FASTCALL | METH_KEYWORDS call. False, with TypeError
+// set, for too many, unknown, repeated or missing arguments.
+bool readArguments(const Parameters& parameters, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                   PyObject** slots);
+
+// A real number (float, int, or anything with __float__ or __index__), or
+// `fallback` when `object` is null. False, with TypeError set, for
+// anything else.
+bool readNumber(const char* function, const char* name, PyObject* object, double fallback, double& value);
+
+// "en" (TVX_ENGLISH) or "pt" (TVX_PORTUGUESE), or `fallback` when `object`
+// is null. False with TypeError for anything but a str, ValueError for
+// another language.
+bool readLanguage(const char* function, PyObject* object, int fallback, int& language);
+
+// The name "en" or "pt" of a TVX_ language.
+const char* languageName(int language);
+
+// Sets TypeError: `name` of `function` must be str, not what `object` is.
+void notAString(const char* function, const char* name, PyObject* object);
+
+}  // namespace tvx::python

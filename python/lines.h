@@ -1,0 +1,57 @@
+// Lines between Python and the C interface. A line is a str and reaches the
+// evaluator as its UTF-8 bytes; a str with lone surrogates, as a file read
+// with errors="surrogateescape" gives, stands for the bytes they escape, so
+// that any bytes tolvanex-batch reads can be evaluated from Python too.
+// Texts come back the same way.
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace tvx::python {
+
+// The bytes of one str, kept alive with it.
+class Line {
+public:
+    Line() = default;
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+    Line(Line&& other) noexcept : owner_(other.owner_), bytes_(other.bytes_) { other.owner_ = nullptr; }
+    Line& operator=(Line&& other) noexcept;
+    ~Line() { Py_XDECREF(owner_); }
+
+    // Takes the str `object`. False, with TypeError naming `name` of
+    // `function` for anything but a str, or UnicodeEncodeError for a
+    // surrogate that escapes no byte.
+    bool read(const char* function, const char* name, PyObject* object);
+
+    const char* data() const { return bytes_.data(); }
+    std::size_t size() const { return bytes_.size(); }
+    std::string_view bytes() const { return bytes_; }
+
+private:
+    PyObject* owner_ = nullptr;  // the str, or the bytes it escapes
+    std::string_view bytes_;
+};
+
+// A str of bytes the C interface wrote, escaping those that are not UTF-8.
+PyObject* textOf(std::string_view bytes);
+
+// The columns of a str in characters, from the C interface's columns in its
+// UTF-8 bytes; quickest when asked in increasing order.
+class Columns {
+public:
+    explicit Columns(PyObject* line) : line_(line) {}
+    // The character column, from 1, of the byte at `byteColumn`, from 1.
+    std::size_t of(std::size_t byteColumn);
+
+private:
+    PyObject* line_;
+    Py_ssize_t characters_ = 0;  // characters passed
+    std::size_t bytes_ = 0;      // and their bytes
+};
+
+}  // namespace tvx::python

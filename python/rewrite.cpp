@@ -1,0 +1,25 @@
+#include "python/rewrite.h"
+
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "tolvanex/tolvanex.h"
+
+namespace tvx::python {
+
+PyObject* rewriteOf(const Line& line, double prev, double& value) {
+    // Most lines fit here; a longer text is asked for again with room for it.
+    char small[512];
+    std::size_t length = tvx_rewrite(line.data(), line.size(), prev, 0, &value, small, sizeof small);
+    if (length < sizeof small) return textOf(std::string_view(small, length));
+    try {
+        std::string text(length + 1, '\0');
+        length = tvx_rewrite(line.data(), line.size(), prev, 0, &value, text.data(), text.size());
+        return textOf(std::string_view(text.data(), std::min(length, text.size() - 1)));
+    } catch (const std::bad_alloc&) {
+        return PyErr_NoMemory();
+    }
+}
+
+}  // namespace tvx::python
