@@ -1,0 +1,112 @@
+"""Notes, in English and Portuguese, against what the programs print with --warn."""
+
+import re
+
+import pytest
+
+import tolvanex
+from programs import CONSOLE_PT, CORPUS, as_str, random_lines, run, split_lines, BATCH
+
+EVERY_KIND = split_lines((CORPUS / "notes-of-every-kind").read_bytes())
+LINES = EVERY_KIND + random_lines(400, seed=7) + [b"\xe9\xe9+3,5", "ñ+3,5 1.5e3".encode()]
+ONE_OF_EACH_KIND = [
+    ("3,5", "partly_read"),
+    ("#", "not_a_number"),
+    ("1.5e3", "constant_e"),
+    ("sin(30)", "name_passed_over"),
+    ("((2)", "no_partner"),
+    ("2+3)", "never_resolved"),
+    ("ab(2", "name_never_ends"),
+    ("1E999", "too_large"),
+    ("1E-999", "too_small"),
+    ("cos 30", "name_without_bracket"),
+    ("*2", "empty_operand"),
+    ("3-", "no_last_operand"),
+    ("5=3", "ignored_after_equals"),
+    ("5\x003", "nul_ends_line"),
+    ("10^39", "power_too_large"),
+    ("1E300^_1", "power_too_small"),
+]
+LINES += [line.encode() for line, _ in ONE_OF_EACH_KIND]
+
+
+def previous_results(texts):
+    return [0.0] + tolvanex.eval_many(texts)[:-1]
+
+
+def character_column(line, byte_column):
+    return len(as_str(line[:byte_column - 1])) + 1
+
+
+def batch_notes(lines):
+    """(column in characters, message) of each note tolvanex-batch -w prints, by line."""
+    notes = [[] for _ in lines]
+    for row in run([BATCH, "-w"], lines).stderr.decode().splitlines():
+        number, column, message = row.split(":", 2)
+        line = lines[int(number) - 1]
+        notes[int(number) - 1].append((character_column(line, int(column)), message[1:]))
+    return notes
+
+
+def console_pt_notes(lines):
+    """The same from tolvanex-pt -w, which prints "Coluna N: ..." under each result."""
+    answer = run([CONSOLE_PT, "-w"], [piece for line in lines for piece in (line, b"")]).stdout.decode()
+    turns = answer.split("Introduza dados aritmeticos:\n")[1:len(lines) + 1]
+    notes = []
+    for line, turn in zip(lines, turns):
+        found = re.findall(r"^Coluna (\d+): (.*)$", turn, re.MULTILINE)
+        notes.append([(character_column(line, int(column)), message) for column, message in found])
+    return notes
+
+
+def our_notes(lines, language):
+    texts = [as_str(line) for line in lines]
+    return [[(n.column, n.message) for n in tolvanex.notes(text, prev, language)]
+            for text, prev in zip(texts, previous_results(texts))]
+
+
+def test_english_as_the_batch():
+    assert our_notes(LINES, "en") == batch_notes(LINES)
+
+
+def test_portuguese_as_the_portuguese_console():
+    assert our_notes(LINES, "pt") == console_pt_notes(LINES)
+
+
+@pytest.mark.parametrize("line, kind", ONE_OF_EACH_KIND)
+def test_every_kind_by_its_name(line, kind):
+    assert [note.kind for note in tolvanex.notes(line)] == [kind]
+
+
+def test_a_note_is_a_named_tuple():
+    [note] = tolvanex.notes("2+3,5")
+    assert note == ("partly_read", 3, "3,5", "'3,5' read as 3; ',5' ignored", 3.0)
+    kind, column, text, message, value = note
+    assert (note.kind, note.column, note.text, note.message, note.value) == (kind, column, text, message, value)
+    assert tolvanex.notes("2+3,5", language="pt")[0].message == "'3,5' lido como 3; ',5' ignorado"
+    assert tolvanex.notes("2+3") == []
+    assert repr(note).startswith("tolvanex.Note(kind='partly_read', column=3, text='3,5'")
+
+
+def test_columns_count_characters_of_the_str():
+    line = "ñé+3,5 1.5e3"
+    notes = tolvanex.notes(line)
+    assert [(n.kind, n.column, n.text) for n in notes] == [
+        ("not_a_number", 1, "ñé"), ("partly_read", 4, "3,5 1.5"), ("constant_e", 11, "e")]
+    for note in notes:
+        assert line[note.column - 1:].startswith(note.text)
+
+
+def test_notes_read_res():
+    [note] = tolvanex.notes("sin(res)", prev=30)
+    assert (note.kind, note.value) == ("name_passed_over", 30.0)
+    assert tolvanex.notes("sin(res)", 30)[0].value == 30.0
+
+
+@pytest.mark.parametrize("language", ["en", "pt"])
+def test_session_notes_in_its_language_with_its_res(language):
+    session = tolvanex.Session(res=30, language=language)
+    assert session.language == language
+    assert session.notes("sin(res)+3,5") == tolvanex.notes("sin(res)+3,5", prev=30, language=language)
+    assert session.res == 30.0
+    assert repr(session) == f"tolvanex.Session(res=30.0, language='{language}')"
