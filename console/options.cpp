@@ -47,16 +47,19 @@ void reportUnexpectedArgument(const char* argument, const Language& text) {
     report(text.unexpectedArgument, argument, text);
 }
 
-bool readDigits(const char* argument, int& digits, const Language& text) {
+bool readWholeNumber(const char* argument, int low, int high, int& value) {
     const char* const end = argument + std::strlen(argument);
-    int value = 0;
-    const auto [stop, error] = std::from_chars(argument, end, value);
-    if (error != std::errc() || stop != end || value < 1 || value > kMaxDigits) {
-        report(text.badDigits, argument, text);
-        return false;
-    }
-    digits = value;
+    int read = 0;
+    const auto [stop, error] = std::from_chars(argument, end, read);
+    if (error != std::errc() || stop != end || read < low || read > high) return false;
+    value = read;
     return true;
+}
+
+bool readDigits(const char* argument, int& digits, const Language& text) {
+    if (readWholeNumber(argument, 1, kMaxDigits, digits)) return true;
+    report(text.badDigits, argument, text);
+    return false;
 }
 
 bool closeStandardOutput(const Language& text) {

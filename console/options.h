@@ -16,6 +16,10 @@ int nextOption(int argc, char** argv, const char* shortOptions, const option* lo
 // The message for an argument that is no option where none is expected.
 void reportUnexpectedArgument(const char* argument, const Language& text);
 
+// `argument` as a whole number from `low` to `high`, into `value`; false,
+// with no message, for anything else.
+bool readWholeNumber(const char* argument, int low, int high, int& value);
+
 // The value of --digits, a whole number from 1 to kMaxDigits, into `digits`;
 // false, after its one line of message, for anything else.
 bool readDigits(const char* argument, int& digits, const Language& text);

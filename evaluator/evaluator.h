@@ -23,4 +23,8 @@ double evalArith(std::string* text, double prev, Observer* observer);
 double evalFlat(std::string* text, double prev);
 double evalFlat(std::string* text, double prev, Observer* observer);
 
+// Whether the line may read "res": false only where its value, its notes and
+// its rewritten text are the same whatever "res" holds.
+bool mayReadRes(std::string_view line);
+
 }  // namespace tvx

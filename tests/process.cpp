@@ -220,6 +220,37 @@ Finished runWithVanishingTerminalInput(const std::string& program, const std::ve
     return result;
 }
 
+SlowRun runWithSlowInput(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<PtyStep>& steps) {
+    int in[2], out[2], err[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+    const std::vector<std::string> command = commandOf(program, args);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        exec(command);
+    }
+    for (int fd : {in[0], out[1], err[1]}) ::close(fd);
+    SlowRun run;
+    for (const PtyStep& step : steps) {
+        if (!collectUntil(out[0], run.finished.out, step.waitFor)) break;
+        ++run.answered;
+        ::write(in[1], step.write.data(), step.write.size());
+    }
+    ::close(in[1]);
+    collectAll(out[0], run.finished.out);
+    collectAll(err[0], run.finished.err);
+    ::close(out[0]);
+    ::close(err[0]);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    run.finished.status = statusOf(raw);
+    return run;
+}
+
 PtySession::PtySession(const std::string& program, const char* term, bool ownJob, const std::vector<std::string>& args,
                        bool bound) {
     winsize size{};

@@ -52,6 +52,16 @@ struct PtyStep {
 };
 Finished runWithVanishingTerminalInput(const std::string& program, const std::vector<PtyStep>& steps);
 
+// Standard input from a pipe that is written a step at a time, each step once
+// its text has appeared on standard output; `answered` counts the steps whose
+// text came within the time allowed.
+struct SlowRun {
+    Finished finished;
+    std::size_t answered = 0;
+};
+SlowRun runWithSlowInput(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<PtyStep>& steps);
+
 // How a PtySession starts its program, beyond the usual.
 struct PtyOptions {
     const char* term = "xterm";

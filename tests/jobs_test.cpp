@@ -1,0 +1,174 @@
+// tolvanex-batch -j N against -j 1: the same bytes on standard output and
+// standard error, the same status, whatever the lines, their sources, the
+// size of the blocks that the threads take, and the failures met.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace {
+
+using tvxtest::Faults;
+using tvxtest::Finished;
+using tvxtest::runPiped;
+using tvxtest::runWithFaults;
+
+const std::string kBatch = TVX_BATCH;
+
+// Lines of every kind: plain ones, ones that read res (alone and in runs
+// long enough to fill blocks), ones with notes, refused ones, empty ones,
+// CR LF endings; no final line ending unless `ended`.
+std::string linesOf(std::mt19937& rng, std::size_t count, bool ended = true) {
+    static const char* const kinds[] = {"2(1+2)^2", "1/3",     "0.1+0.2",  "res+1", "res*2",  "r[e]s/3", "3,5+1",
+                                        "1.5e3",    "sin(30)", "((2)",     "1E999", "",       "_res",    "pi*res",
+                                        "12.5\r",   "2^0.5",   "[res]{2}", "x",     "1E-400", "res res"};
+    std::uniform_int_distribution<std::size_t> kind(0, std::size(kinds) - 1), run(0, 99), runLength(1, 300);
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t r = run(rng);
+        if (r == 0) {
+            text += std::string(2000 + i % 3, '1') + '\n';  // too long
+        } else if (r == 1) {
+            for (std::size_t n = runLength(rng); n > 0; --n) text += "res+1\n";
+        } else {
+            text += kinds[kind(rng)];
+            text += '\n';
+        }
+    }
+    if (!ended && !text.empty()) text.pop_back();
+    return text;
+}
+
+struct Blocks {
+    explicit Blocks(const std::string& lines) { ::setenv("TOLVANEX_BATCH_BLOCK_LINES", lines.c_str(), 1); }
+    ~Blocks() { ::unsetenv("TOLVANEX_BATCH_BLOCK_LINES"); }
+};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::string& jobs) {
+    args.insert(args.begin(), "-j" + jobs);
+    return args;
+}
+
+void expectSame(const Finished& one, const Finished& many, const std::string& what) {
+    EXPECT_EQ(many.out, one.out) << what;
+    EXPECT_EQ(many.err, one.err) << what;
+    EXPECT_EQ(many.status, one.status) << what;
+}
+
+const std::vector<std::vector<std::string>> kOptionSets = {{}, {"-w"}, {"-t"}, {"--flat"}, {"-w", "-t", "--digits=5"}};
+const char* const kBlockSizes[] = {"1", "2", "3", "7", "64", "1000"};
+const char* const kJobs[] = {"2", "3", "8"};
+
+TEST(Jobs, StandardInputAsWithOneJob) {
+    std::mt19937 rng(26);
+    const std::string input = linesOf(rng, 2500, false);
+    for (const auto& options : kOptionSets) {
+        const Finished one = runPiped(kBatch, options, input);
+        ASSERT_NE(one.out, "");
+        for (const char* size : kBlockSizes) {
+            const Blocks blocks(size);
+            for (const char* jobs : kJobs) {
+                expectSame(one, runPiped(kBatch, with(options, jobs), input),
+                           std::string("-j") + jobs + " blocks of " + size + " " + (options.empty() ? "" : options[0]));
+            }
+        }
+    }
+}
+
+TEST(Jobs, FilesExpressionsAndFailuresAsWithOneJob) {
+    const tvxtest::TempFolder folder;
+    std::mt19937 rng(2026);
+    const std::string first = folder.path() + "/first.txt", second = folder.path() + "/second.txt";
+    std::ofstream(first) << linesOf(rng, 1500);
+    std::ofstream(second) << linesOf(rng, 1500, false);
+    const std::string input = linesOf(rng, 500);
+    const std::vector<std::string> sources = {
+        "-e",          "res+2", "-e",   "7",  "-e", std::string(2001, '2'), first, "/nonexistent/file",
+        folder.path(), "-",     second, first};
+    for (const auto& options : kOptionSets) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), sources.begin(), sources.end());
+        const Finished one = runPiped(kBatch, args, input);
+        EXPECT_EQ(one.status, 1);
+        EXPECT_NE(one.err.find("Is a directory"), std::string::npos) << one.err;
+        for (const char* size : {"1", "5", "2048"}) {
+            const Blocks blocks(size);
+            for (const char* jobs : kJobs) expectSame(one, runPiped(kBatch, with(args, jobs), input), size);
+        }
+    }
+}
+
+// Standard output and standard error to one place: the notes and messages
+// fall between the results as they do with one job.
+TEST(Jobs, InterleavingOfBothStreams) {
+    std::mt19937 rng(3);
+    const tvxtest::TempFolder folder;
+    const std::string file = folder.path() + "/lines.txt";
+    std::ofstream(file) << linesOf(rng, 3000);
+    for (const std::string options : {"", "-w", "-t -w"}) {
+        const std::string command = kBatch + " " + options + " JOBS " + file + " /nonexistent 2>&1";
+        const auto run = [&](const std::string& jobs) {
+            std::string c = command;
+            c.replace(c.find("JOBS"), 4, jobs);
+            return runPiped("/bin/sh", {"-c", c}, "");
+        };
+        const Finished one = run("-j1");
+        const Blocks blocks("3");
+        for (const char* jobs : {"-j2", "-j8"}) expectSame(one, run(jobs), options + jobs);
+    }
+}
+
+// A failed write stops the program at the same line, with the same messages.
+TEST(Jobs, WriteFailuresAsWithOneJob) {
+    std::mt19937 rng(4);
+    const std::string input = linesOf(rng, 3000);
+    for (const auto& options : kOptionSets) {
+        Faults full;
+        full.out = Faults::Out::full;
+        const Finished one = runWithFaults(kBatch, options, input, full);
+        EXPECT_EQ(one.status, 1);
+        EXPECT_NE(one.err.find("No space left on device"), std::string::npos);
+        for (const char* size : {"1", "7", "2048"}) {
+            const Blocks blocks(size);
+            for (const char* jobs : kJobs)
+                expectSame(one, runWithFaults(kBatch, with(options, jobs), input, full), size);
+        }
+        Faults closed;
+        closed.out = Faults::Out::closed;
+        const Finished none = runWithFaults(kBatch, options, input, closed);
+        for (const char* jobs : kJobs)
+            expectSame(none, runWithFaults(kBatch, with(options, jobs), input, closed), jobs);
+    }
+}
+
+// Each line from a pipe is answered before the next is written.
+TEST(Jobs, SlowPipeLinesAnsweredAtOnce) {
+    for (const char* jobs : {"-j1", "-j4"}) {
+        const std::vector<tvxtest::PtyStep> steps = {
+            {"", "2+3\n"}, {"5\n", "res*2\n"}, {"10\n", "1/4\n3,5\n"}, {"0.25\n3\n", ""}};
+        const tvxtest::SlowRun run = tvxtest::runWithSlowInput(kBatch, {jobs}, steps);
+        EXPECT_EQ(run.answered, steps.size()) << jobs;
+        EXPECT_EQ(run.finished.out, "5\n10\n0.25\n3\n");
+        EXPECT_EQ(run.finished.status, 0);
+    }
+}
+
+TEST(Jobs, BadCountsAreRefused) {
+    for (const std::string bad : {"0", "-1", "x", "", "1025", "2x"}) {
+        const Finished run = runPiped(kBatch, {"-j", bad}, "1\n");
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("tolvanex-batch: -j takes a whole number of jobs from 1 to 1024, not '" + bad + "'", 0),
+                  0u)
+            << run.err;
+    }
+    EXPECT_EQ(runPiped(kBatch, {"--jobs=1024"}, "1\n").out, "1\n");
+    EXPECT_EQ(runPiped(kBatch, {"--jobs", "1"}, "res+1\n").out, "1\n");
+}
+
+}  // namespace
