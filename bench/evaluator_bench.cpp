@@ -1,6 +1,7 @@
 // Evaluation time of typical lines, of every worst-case family at several
 // lengths, and of the evaluator's parts on their own.
 #include <benchmark/benchmark.h>
+#include <tolvanex/tolvanex.h>
 
 #include <string>
 #include <vector>
@@ -53,6 +54,18 @@ BENCHMARK_CAPTURE(BM_Typical, sum, "12.5+7*3-4/2");
 BENCHMARK_CAPTURE(BM_Typical, brackets, "[3.5+2(4-1)]^2/{7-res}");
 BENCHMARK_CAPTURE(BM_Typical, names, "sin(30)*2pi+rad(3)^_2");
 BENCHMARK_CAPTURE(BM_Typical, forty, "((1.25E3-17)*3.5+[8/3]^2)/(2pi-e)+res*_4");
+
+// The same lines through the shared library's C interface, as a host calls it.
+void BM_Library(benchmark::State& state, const char* text) {
+    const std::string line = text;
+    for (auto _ : state) benchmark::DoNotOptimize(tvx_eval(line.data(), line.size(), 6.0));
+}
+BENCHMARK_CAPTURE(BM_Library, overview, "2(1+2)^2-res/4");
+BENCHMARK_CAPTURE(BM_Library, explicit, "2*(1+2)^2-6/4");
+BENCHMARK_CAPTURE(BM_Library, sum, "12.5+7*3-4/2");
+BENCHMARK_CAPTURE(BM_Library, brackets, "[3.5+2(4-1)]^2/{7-res}");
+BENCHMARK_CAPTURE(BM_Library, names, "sin(30)*2pi+rad(3)^_2");
+BENCHMARK_CAPTURE(BM_Library, forty, "((1.25E3-17)*3.5+[8/3]^2)/(2pi-e)+res*_4");
 
 using Family = std::string (*)(std::size_t);
 
