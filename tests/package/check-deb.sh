@@ -2,7 +2,8 @@
 # Makes the Debian packages with the README's package command and checks
 # them: what each holds, the programs run from the package, the manual pages
 # render, lintian finds no error and no warning in any of them, and, installed
-# on this machine, a C program builds against them with pkg-config and runs.
+# on this machine, a C program builds against them with pkg-config and runs,
+# and Debian's python3 imports the module from outside the build.
 #   tests/package/check-deb.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -11,7 +12,7 @@ cmake --build "$build" --target deb >/dev/null
 version=$(dpkg-parsechangelog -l "$build/packaging/changelog" -S Version)
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-packages=(tolvanex libtolvanex1 libtolvanex-dev)
+packages=(tolvanex libtolvanex1 libtolvanex-dev python3-tolvanex)
 debs=()
 for p in "${packages[@]}"; do debs+=("$build/deb/${p}_${version}_$arch.deb"); done
 root=$(mktemp -d)
@@ -36,7 +37,13 @@ expect "${debs[2]}" /usr/include/tolvanex/tolvanex.h /usr/include/tolvanex/tolva
   "$lib/pkgconfig/tolvanex.pc" "$lib/cmake/Tolvanex/TolvanexConfig.cmake" \
   "$lib/cmake/Tolvanex/TolvanexConfigVersion.cmake" "$lib/cmake/Tolvanex/TolvanexTargets.cmake" \
   "$lib/cmake/Tolvanex/TolvanexTargets-none.cmake" /usr/share/man/man3/tolvanex.3.gz
+python=/usr/lib/python3/dist-packages/tolvanex
+expect "${debs[3]}" $python/__init__.py $python/_tolvanex.cpython-311-x86_64-linux-gnu.so $python/_tolvanex.pyi \
+  $python/py.typed
 for deb in "${debs[@]}"; do dpkg-deb --field "$deb" Package Version Depends; done
+# The module needs the library's package, and the Python it was built for.
+grep -q 'libtolvanex1 (>= '"$version"')' <<<"$(dpkg-deb --field "${debs[3]}" Depends)"
+grep -q 'python3 (<< ' <<<"$(dpkg-deb --field "${debs[3]}" Depends)"
 # The library's package as Debian has libraries: shlibs, a symbols file that
 # names the -dev package, an ldconfig trigger and no maintainer script.
 control=$root/control
@@ -77,4 +84,6 @@ cc -std=c99 -Wall -Wextra -pedantic -Werror "$here/../library/consumer.c" -o "$r
   $(pkg-config --cflags --libs tolvanex)
 "$here/../library/compare-with-batch.sh" /usr/bin/tolvanex-batch "$here/../library/lines.txt" "$root/consumer"
 [ "$("$root/consumer" --version | cut -d' ' -f1)" = "$version" ]
-echo "installed: a C program built with pkg-config --cflags --libs tolvanex runs; the packages go again"
+(cd / && /usr/bin/python3 -I "$here/check-python.py" "$version" "$here/../library/lines.txt")
+echo "installed: a C program built with pkg-config --cflags --libs tolvanex runs, Python imports tolvanex;" \
+  "the packages go again"
