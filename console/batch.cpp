@@ -1,6 +1,8 @@
 // tolvanex-batch: the calculator's evaluator for scripts. One expression per
 // line on standard input, one result per line on standard output.
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +73,7 @@ struct Options {
     bool warn = false;
     int digits = tvx::kShortest;
     int jobs = 1;
-    std::size_t blockLines = 2048;  // the lines of a block that one thread evaluates
+    std::size_t blockBytes = 65536;  // the characters of lines in a block that one thread evaluates
     std::vector<std::string> expressions;
     std::vector<std::string> files;
 };
@@ -132,38 +134,59 @@ int parseOptions(int argc, char** argv, Options& options) {
     }
     for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
     // For tests: blocks of another size, down to a line each.
-    if (const char* lines = std::getenv("TOLVANEX_BATCH_BLOCK_LINES")) {
+    if (const char* bytes = std::getenv("TOLVANEX_BATCH_BLOCK_BYTES")) {
         int n = 0;
-        if (tvx::readWholeNumber(lines, 1, 1 << 20, n)) options.blockLines = static_cast<std::size_t>(n);
+        if (tvx::readWholeNumber(bytes, 1, 1 << 24, n)) options.blockBytes = static_cast<std::size_t>(n);
     }
     return -1;
 }
 
-// What -j 1 does, one step after another. Replayed in order, the same steps
-// give any -j the same bytes on standard output and standard error.
-struct Step {
-    enum class Kind : std::uint8_t { line, tooLong, flush, failure };
+// What the reading thread puts in a block, in the order -j 1 takes it.
+struct Piece {
+    enum class Kind : std::uint8_t { lines, expression, flush, failure };
     Kind kind;
-    bool checked;                       // -j 1 stops before this step once the output has failed
-    bool pending = false;               // a leading line that may read res, evaluated once res is known
-    const char* name;                   // the source; null for standard input read alone
-    std::size_t number;                 // the line's number in it; for a failure, the error number
-    std::size_t text = 0, textEnd = 0;  // the line, in Block::text
-    std::size_t out = 0, outEnd = 0;    // its result line, in Block::out
-    std::size_t err = 0, errEnd = 0;    // its notes, in Block::err
+    bool checked;                    // for its first line or its step: -j 1 stops there once the output has failed
+    const char* name;                // the source; null for standard input read alone
+    std::size_t number;              // lines: 1 where the source begins, else 0; expression: its number; failure: errno
+    std::size_t begin = 0, end = 0;  // lines and expression: their text, in Block::text
+    bool tooLong = false;            // expression: longer than a line may be (and no text kept)
 };
 
-// Lines read together and evaluated on one thread, with what they print.
+// What a thread of the pool makes of a block: a line, a refused line or a
+// step, with what it prints.
+struct Entry {
+    enum class Kind : std::uint8_t { line, tooLong, flush, failure };
+    Kind kind;
+    bool checked;
+    bool pending = false;  // a leading line that may read res: evaluated once res is known
+    std::uint32_t piece;
+    std::size_t text = 0, textEnd = 0;  // the line, in Block::text
+    std::size_t out = 0, outEnd = 0;    // its result line, in Block::out
+    std::size_t err = 0, errEnd = 0;    // its notes, in Block::err, each "COLUMN: text" and an LF
+};
+
 struct Block {
-    std::vector<Step> steps;
-    std::string text, out, err;
+    explicit Block(std::size_t capacity) : text(std::make_unique_for_overwrite<char[]>(capacity)) {}
+
+    std::string_view textOf(std::size_t begin, std::size_t end) const { return {text.get() + begin, end - begin}; }
+    void append(std::string_view s) {
+        std::memcpy(text.get() + size, s.data(), s.size());
+        size += s.size();
+    }
+
+    std::vector<Piece> pieces;
+    std::vector<Entry> entries;
+    std::unique_ptr<char[]> text;  // lines as they were read, and -e expressions
+    std::size_t size = 0;          // of text
+    std::string out, err;
     bool lastKnown = false;  // whether any line was evaluated, and the value of
     double last = 0.0;       // the last: what res holds after the block
     std::future<void> evaluated;
 
     void clear() {
-        steps.clear();
-        text.clear();
+        pieces.clear();
+        entries.clear();
+        size = 0;
         out.clear();
         err.clear();
         lastKnown = false;
@@ -172,30 +195,35 @@ struct Block {
 
 // Evaluates the lines of every source in turn, carrying res across them.
 //
-// Lines go in blocks to `jobs` threads (with -j 1, to none: the reading
-// thread evaluates each block itself). A thread takes a block's lines in
-// order, carrying res from one to the next; the leading lines that may read
-// res (mayReadRes) wait, since res comes from the blocks before. The reading
-// thread then takes the blocks back in order, evaluates those leading lines
-// with res known, and replays every step to the output as -j 1 does. At most
-// `jobs` blocks are out at once, and one more is being read; before a read
-// that would wait for input, every block out is taken back first, so that a
+// The reading thread reads each source a block of bytes at a time into
+// blocks of whole lines, and sends each block to one of `jobs` threads (with
+// -j 1, to none: it evaluates the block itself). There the lines are split
+// and evaluated in order, res carried from one to the next, except the
+// leading lines that may read res (mayReadRes), which must wait for the
+// blocks before. The reading thread takes the blocks back in order,
+// evaluates those lines with res known, and replays every line and step to
+// the output as -j 1 meets them: results, notes, refusals, failures, and the
+// flush before each read at a line's start. So both streams get the same
+// bytes in the same order, with the same status, also when a write fails.
+// At most `jobs` blocks are out at once, and one more is being read; before
+// a read that would wait for input, every block out is taken back, so that a
 // line from a slow pipe is answered at once.
 class Batch {
 public:
     explicit Batch(const Options& options)
         : options_(options),
           out_(stdout),
-          blockLines_(options.blockLines),
+          blockBytes_(options.blockBytes),
+          readBytes_(std::min(blockBytes_, kReadBytes)),
+          // Before a read a block holds less than blockBytes_, or the kept part
+          // of one line not yet ended; an -e expression adds a line at most.
+          blockRoom_(std::max(blockBytes_, tvx::kMaxLine + 2) + readBytes_ + tvx::kMaxLine),
           pool_(options.jobs > 1 ? static_cast<unsigned>(options.jobs) : 0) {
-        current_ = std::make_unique<Block>();
+        current_ = std::make_unique<Block>(blockRoom_);
     }
 
     int run() {
-        for (std::size_t i = 0; i < options_.expressions.size() && !stopped_; ++i) {
-            const std::string& e = options_.expressions[i];
-            addLine("-e", i + 1, e.size() > tvx::kMaxLine ? tvx::ReadStatus::tooLong : tvx::ReadStatus::line, e, true);
-        }
+        for (std::size_t i = 0; i < options_.expressions.size() && !stopped_; ++i) addExpression(i);
         if (options_.files.empty() && options_.expressions.empty()) readStream(stdin, nullptr);
         for (const std::string& file : options_.files) {
             if (stopped_) break;
@@ -209,65 +237,120 @@ public:
     }
 
 private:
+    void addExpression(std::size_t i) {
+        const std::string& e = options_.expressions[i];
+        Piece piece{Piece::Kind::expression, true, "-e", i + 1};
+        piece.tooLong = e.size() > tvx::kMaxLine;
+        piece.begin = current_->size;
+        if (!piece.tooLong) current_->append(e);
+        piece.end = current_->size;
+        add(piece);
+    }
+
     void readFile(const std::string& name) {
         if (name == "-") return readStream(stdin, name.c_str());
         std::FILE* in = std::fopen(name.c_str(), "r");
-        if (in == nullptr) return add({Step::Kind::failure, true, false, name.c_str(), std::size_t(errno)});
+        if (in == nullptr) return add({Piece::Kind::failure, true, name.c_str(), static_cast<std::size_t>(errno)});
         readStream(in, name.c_str());
         std::fclose(in);
     }
 
-    // `name` is null for standard input read alone.
+    // `name` is null for standard input read alone. -j 1 asks, before each
+    // line, whether the output has failed, and flushes it where the line
+    // begins a read; a line across reads is read without either.
     void readStream(std::FILE* in, const char* name) {
 #ifdef _WIN32
         // Lines are split here, CR LF included; a Ctrl-Z in the input is no end of it.
         _setmode(_fileno(in), _O_BINARY);
 #endif
-        tvx::BlockLineReader reader(in);
-        for (std::size_t number = 1; !stopped_; ++number) {
+        tvx::KeptLines kept(tvx::kMaxLine);
+        std::size_t number = 1;   // for the next lines piece: the source's first line
+        bool openChecked = true;  // whether the line not yet ended was checked at its start
+        while (!stopped_) {
             bool checked = true;
-            if (reader.willRead()) {
-                add({Step::Kind::flush, true, false, nullptr, 0});
+            if (kept.atLineStart()) {
+                add({Piece::Kind::flush, true, nullptr, 0});
                 checked = false;
                 if (!tvx::inputReady(in)) takeBackAll();  // answer what has come before waiting for more
             }
-            const tvx::ReadStatus status = reader.next(line_, tvx::kMaxLine);
-            if (status == tvx::ReadStatus::end) break;
-            if (status == tvx::ReadStatus::error) {
-                add({Step::Kind::failure, checked, false, name, std::size_t(errno != 0 ? errno : EIO)});
+            if (!linesOpen_) openLines(name, number, checked);
+            number = 0;
+            Block& block = *current_;
+            const long n = tvx::readSome(in, block.text.get() + block.size, readBytes_);
+            if (n > 0) {
+                const std::size_t before = kept.unfinishedLength();
+                block.size += kept.keep(block.text.get() + block.size, static_cast<std::size_t>(n));
+                if (kept.unfinishedLength() != before + static_cast<std::size_t>(n)) openChecked = true;
+                else if (before == 0) openChecked = checked;
+                if (block.size >= blockBytes_) cutBlock(kept, name, openChecked);
+                continue;
+            }
+            if (n == 0) {
+                if (!kept.atLineStart()) {  // a last line without its LF, then -j 1 flushes before the end
+                    add({Piece::Kind::flush, true, nullptr, 0});
+                }
                 break;
             }
-            addLine(name, number, status, line_, checked);
+            const std::size_t error = static_cast<std::size_t>(errno != 0 ? errno : EIO);
+            if (!kept.atLineStart()) {  // the line being read is lost
+                current_->size -= kept.unfinished();
+                checked = openChecked;
+            }
+            add({Piece::Kind::failure, checked, name, error});
+            break;
         }
+        closeLines();
         std::clearerr(in);  // standard input may be named again, after its end at a terminal
     }
 
-    void addLine(const char* name, std::size_t number, tvx::ReadStatus status, std::string_view line, bool checked) {
-        Step step{status == tvx::ReadStatus::line ? Step::Kind::line : Step::Kind::tooLong, checked, false, name,
-                  number};
-        step.text = current_->text.size();
-        current_->text += line;
-        step.textEnd = current_->text.size();
-        add(step);
+    void openLines(const char* name, std::size_t number, bool checked) {
+        Piece piece{Piece::Kind::lines, checked, name, number};
+        piece.begin = current_->size;
+        current_->pieces.push_back(piece);
+        linesOpen_ = true;
+    }
+    void closeLines() {
+        if (!linesOpen_) return;
+        current_->pieces.back().end = current_->size;
+        linesOpen_ = false;
     }
 
-    void add(const Step& step) {
-        current_->steps.push_back(step);
-        if (current_->steps.size() >= blockLines_ || current_->text.size() >= kBlockText) sendOut();
+    // A full block goes out after its last whole line; the start of a line not
+    // yet ended begins the next.
+    void cutBlock(const tvx::KeptLines& kept, const char* name, bool openChecked) {
+        const Piece piece = current_->pieces.back();
+        const std::size_t open = kept.unfinished();
+        const std::size_t cut = current_->size - open;
+        if (cut == 0) return;
+        char rest[tvx::kMaxLine + 2];
+        std::memcpy(rest, current_->text.get() + cut, open);
+        current_->size = cut;
+        sendOut();
+        const bool whole = cut != piece.begin;  // the piece took whole lines; the next goes on after them
+        openLines(name, whole ? 0 : piece.number, whole ? open == 0 || openChecked : piece.checked);
+        current_->append({rest, open});
+    }
+
+    void add(const Piece& piece) {
+        closeLines();
+        current_->pieces.push_back(piece);
+        if (current_->size >= blockBytes_ || current_->pieces.size() >= kBlockPieces) sendOut();
     }
 
     // The block being read goes to be evaluated, once fewer than `jobs` are out.
     void sendOut() {
-        if (current_->steps.empty()) return;
+        closeLines();
+        if (current_->pieces.empty()) return;
         if (sent_.size() >= static_cast<std::size_t>(options_.jobs)) takeBack();
         Block* block = current_.get();
         block->evaluated = pool_.submit([this, block] { evaluate(*block); });
         sent_.push_back(std::move(current_));
-        if (spare_ != nullptr) {
-            current_ = std::move(spare_);
-            current_->clear();
+        if (spare_.empty()) {
+            current_ = std::make_unique<Block>(blockRoom_);
         } else {
-            current_ = std::make_unique<Block>();
+            current_ = std::move(spare_.back());
+            spare_.pop_back();
+            current_->clear();
         }
     }
 
@@ -276,7 +359,7 @@ private:
         sent_.pop_front();
         block->evaluated.get();
         if (!stopped_) replay(*block);
-        spare_ = std::move(block);
+        spare_.push_back(std::move(block));
     }
 
     void takeBackAll() {
@@ -284,20 +367,48 @@ private:
         while (!sent_.empty()) takeBack();
     }
 
-    // On a thread of the pool: every line whose res is known.
+    // On a thread of the pool: the block's lines and steps in order, and the
+    // value of every line whose res is known.
     void evaluate(Block& block) const {
         tvx::NoteCollector notes;
         std::string line;
         bool known = false;
         double prev = 0.0;  // read by no line until it is known
-        for (Step& step : block.steps) {
-            if (step.kind != Step::Kind::line) continue;
-            if (!known && tvx::mayReadRes(std::string_view(block.text).substr(step.text, step.textEnd - step.text))) {
-                step.pending = true;
-                continue;
+        const auto enter = [&](Entry entry) {
+            entry.out = entry.outEnd = block.out.size();
+            if (entry.kind == Entry::Kind::line) {
+                const std::string_view text = block.textOf(entry.text, entry.textEnd);
+                if (!known && tvx::mayReadRes(text)) {
+                    entry.pending = true;
+                } else {
+                    prev = evaluateLine(block, entry, prev, notes, line);
+                    known = true;
+                }
             }
-            prev = evaluateLine(block, step, prev, notes, line);
-            known = true;
+            block.entries.push_back(entry);
+        };
+        for (std::uint32_t i = 0; i < block.pieces.size(); ++i) {
+            const Piece& piece = block.pieces[i];
+            switch (piece.kind) {
+                case Piece::Kind::flush: enter({Entry::Kind::flush, piece.checked, false, i}); break;
+                case Piece::Kind::failure: enter({Entry::Kind::failure, piece.checked, false, i}); break;
+                case Piece::Kind::expression:
+                    enter({piece.tooLong ? Entry::Kind::tooLong : Entry::Kind::line, piece.checked, false, i,
+                           piece.begin, piece.end});
+                    break;
+                case Piece::Kind::lines: {
+                    std::string_view rest = block.textOf(piece.begin, piece.end);
+                    std::string_view text;
+                    for (bool first = true;; first = false) {
+                        const tvx::ReadStatus status = tvx::nextLine(rest, tvx::kMaxLine, text);
+                        if (status == tvx::ReadStatus::end) break;
+                        const std::size_t at = static_cast<std::size_t>(text.data() - block.text.get());
+                        enter({status == tvx::ReadStatus::line ? Entry::Kind::line : Entry::Kind::tooLong,
+                               first ? piece.checked : true, false, i, at, at + text.size()});
+                    }
+                    break;
+                }
+            }
         }
         block.lastKnown = known;
         block.last = prev;
@@ -305,8 +416,8 @@ private:
 
     // One line, with its result line and its notes written into the block.
     // With -t the line is rewritten by the evaluator and shown.
-    double evaluateLine(Block& block, Step& step, double prev, tvx::NoteCollector& notes, std::string& line) const {
-        const std::string_view text = std::string_view(block.text).substr(step.text, step.textEnd - step.text);
+    double evaluateLine(Block& block, Entry& entry, double prev, tvx::NoteCollector& notes, std::string& line) const {
+        const std::string_view text = block.textOf(entry.text, entry.textEnd);
         tvx::Observer* observer = options_.warn ? &notes : nullptr;
         double value;
         // Only the rewritten text that -t shows needs evalArith's rewriting.
@@ -316,7 +427,7 @@ private:
         } else {
             value = tvx::evalLine(text, prev);
         }
-        step.out = block.out.size();
+        entry.out = block.out.size();
         char buffer[tvx::kNumberRoom];
         block.out += tvx::formatNumber(value, options_.digits, buffer);
         if (options_.showText) {
@@ -324,68 +435,97 @@ private:
             block.out += line;
         }
         block.out += '\n';
-        step.outEnd = block.out.size();
+        entry.outEnd = block.out.size();
         if (observer != nullptr) {
-            step.err = block.err.size();
-            const std::string where = place(step.name, step.number);
+            entry.err = block.err.size();
             for (const tvx::Note& note : notes.take()) {
-                block.err += where;
-                block.err += ':';
                 block.err += std::to_string(note.column);
                 block.err += ": ";
                 block.err += tvx::describe(note, tvx::kEnglish.notes);
                 block.err += '\n';
             }
-            step.errEnd = block.err.size();
+            entry.errEnd = block.err.size();
         }
         return value;
     }
 
     // Back on the reading thread, in order: the leading lines that read res,
-    // now that it is known, and every step as -j 1 takes it.
+    // now that it is known, and every line and step as -j 1 takes them. The
+    // results of plain lines go on in runs, written where -j 1 writes them.
     void replay(Block& block) {
         double prev = prev_;
-        for (Step& step : block.steps) {
-            if (step.checked && out_.failed()) {
+        const std::size_t evaluated = block.out.size();  // the pool's results; later ones are the pending lines'
+        std::size_t taken = 0;                           // the pool's results before this are in results_
+        std::uint32_t piece = UINT32_MAX;
+        for (Entry& entry : block.entries) {
+            if (entry.piece != piece) {
+                piece = entry.piece;
+                const Piece& p = block.pieces[piece];
+                if (p.kind == Piece::Kind::expression || p.number != 0) number_ = p.number - 1;
+            }
+            if (entry.kind == Entry::Kind::line || entry.kind == Entry::Kind::tooLong) ++number_;
+            if (entry.checked && out_.failed()) {
                 stopped_ = true;
                 return;
             }
-            switch (step.kind) {
-                case Step::Kind::flush: handOver(); break;
-                case Step::Kind::tooLong: refuseLine(step); break;
-                case Step::Kind::failure: reportFailure(step); break;
-                case Step::Kind::line:
-                    if (step.pending) prev = evaluateLine(block, step, prev, notes_, line_);
-                    emit(block, step);
+            if (entry.kind == Entry::Kind::line && !entry.pending && !options_.warn) {
+                if (results_.size() + (entry.outEnd - taken) >= kResultBlock) {
+                    results_.append(block.out, taken, entry.outEnd - taken);
+                    taken = entry.outEnd;
+                    writeResults();
+                }
+                continue;
+            }
+            results_.append(block.out, taken, entry.out - taken);
+            taken = entry.out;
+            const Piece& p = block.pieces[entry.piece];
+            switch (entry.kind) {
+                case Entry::Kind::flush: handOver(); break;
+                case Entry::Kind::tooLong: refuseLine(p.name, number_); break;
+                case Entry::Kind::failure: reportFailure(p); break;
+                case Entry::Kind::line:
+                    if (entry.pending) prev = evaluateLine(block, entry, prev, notes_, line_);
+                    else taken = entry.outEnd;
+                    emit(block, entry, p.name);
                     break;
             }
         }
+        results_.append(block.out, taken, evaluated - taken);
         prev_ = block.lastKnown ? block.last : prev;
     }
 
     // A line's result, and with --warn its notes after it.
-    void emit(const Block& block, const Step& step) {
-        results_.append(block.out, step.out, step.outEnd - step.out);
+    void emit(const Block& block, const Entry& entry, const char* name) {
+        results_.append(block.out, entry.out, entry.outEnd - entry.out);
         if (results_.size() >= kResultBlock) writeResults();
         if (!options_.warn) return;
         handOver();  // each note after its result, where both go to one place
-        if (step.errEnd > step.err) std::fwrite(block.err.data() + step.err, 1, step.errEnd - step.err, stderr);
+        if (entry.errEnd == entry.err) return;
+        const std::string where = place(name, number_) + ':';
+        std::string notes;
+        for (std::size_t at = entry.err; at < entry.errEnd;) {
+            const std::size_t lf = block.err.find('\n', at) + 1;
+            notes += where;
+            notes.append(block.err, at, lf - at);
+            at = lf;
+        }
+        std::fwrite(notes.data(), 1, notes.size(), stderr);
     }
 
-    void refuseLine(const Step& step) {
+    void refuseLine(const char* name, std::size_t number) {
         handOver();
-        const std::string where = place(step.name, step.number);
-        const std::string at = step.name == nullptr ? "line " + where : where;
+        const std::string where = place(name, number);
+        const std::string at = name == nullptr ? "line " + where : where;
         std::fprintf(stderr, "tolvanex-batch: %s: line too long (at most %zu characters)\n", at.c_str(), tvx::kMaxLine);
         failed_ = true;
     }
 
     // A FILE that could not be opened or read, or standard input that could not be read.
-    void reportFailure(const Step& step) {
+    void reportFailure(const Piece& piece) {
         handOver();
-        const int error = static_cast<int>(step.number);
-        if (step.name == nullptr) tvx::reportError(kTexts, kTexts.readError, error);
-        else tvx::reportError(kTexts, tvx::printable(step.name).c_str(), error);
+        const int error = static_cast<int>(piece.number);
+        if (piece.name == nullptr) tvx::reportError(kTexts, kTexts.readError, error);
+        else tvx::reportError(kTexts, tvx::printable(piece.name).c_str(), error);
         failed_ = true;
     }
 
@@ -405,15 +545,21 @@ private:
     }
 
     static constexpr std::size_t kResultBlock = 16384;
-    static constexpr std::size_t kBlockText = 262144;  // characters of lines in a block, at most about
+    static constexpr std::size_t kBlockPieces = 4096;  // -e expressions, empty files and such in one block
     const Options& options_;
     tvx::Output out_;
     std::string results_;
-    const std::size_t blockLines_;
-    std::unique_ptr<Block> current_, spare_;
-    std::deque<std::unique_ptr<Block>> sent_;  // out to be evaluated, in order
-    tvx::NoteCollector notes_;                 // for the lines evaluated by the reading thread
+    const std::size_t blockBytes_;
+    const std::size_t readBytes_;  // at most, in one read
+    const std::size_t blockRoom_;
+    std::unique_ptr<Block> current_;
+    std::vector<std::unique_ptr<Block>> spare_;  // taken back, for reuse
+    bool linesOpen_ = false;                     // the last piece of the block being read takes lines
+    std::deque<std::unique_ptr<Block>> sent_;    // out to be evaluated, in order
+    static constexpr std::size_t kReadBytes = 65536;
+    tvx::NoteCollector notes_;  // for the lines evaluated by the reading thread
     std::string line_;
+    std::size_t number_ = 0;  // of the line replayed last, in its source
     double prev_ = 0.0;
     bool failed_ = false;
     bool stopped_ = false;  // the output failed: nothing more is read or written

@@ -39,67 +39,63 @@ ReadStatus finishLine(std::string& line, std::size_t length, std::size_t limit) 
 
 }  // namespace
 
-// What one read of the descriptor gives, so that a line is answered as soon
-// as it arrives (from a terminal or a slow pipe); a stream without one (in
-// memory) is read through stdio.
-bool BlockLineReader::refill() {
-    if (failed_) return false;
-    at_ = end_ = 0;
+long readSome(std::FILE* in, char* buffer, std::size_t size) {
 #ifdef _WIN32
-    const int fd = _fileno(in_);
+    const int fd = _fileno(in);
 #else
-    const int fd = ::fileno(in_);
+    const int fd = ::fileno(in);
 #endif
     for (;;) {
         long n;
         if (fd < 0) {
-            n = static_cast<long>(std::fread(block_, 1, sizeof block_, in_));
-            if (n == 0 && std::ferror(in_)) n = -1;
+            n = static_cast<long>(std::fread(buffer, 1, size, in));
+            if (n == 0 && std::ferror(in)) n = -1;
         } else {
 #ifdef _WIN32
-            n = _read(fd, block_, sizeof block_);
+            n = _read(fd, buffer, static_cast<unsigned>(size));
 #else
-            n = static_cast<long>(::read(fd, block_, sizeof block_));
+            n = static_cast<long>(::read(fd, buffer, size));
 #endif
         }
-        if (n > 0) {
-            end_ = static_cast<std::size_t>(n);
-            return true;
-        }
-        if (n == 0) return false;  // the end of input
-        if (errno != EINTR) break;
-        if (fd < 0) std::clearerr(in_);  // a signal interrupted the read
+        if (n >= 0 || errno != EINTR) return n;
+        if (fd < 0) std::clearerr(in);  // a signal interrupted the read
     }
-    failed_ = true;
-    error_ = errno;
-    return false;
 }
 
-ReadStatus BlockLineReader::next(std::string& line, std::size_t limit) {
-    line.clear();
-    std::size_t length = 0;  // every character before the LF, CR included
-    for (;;) {
-        if (at_ == end_ && !refill()) {
-            if (failed_) {
-                errno = error_;
-                return ReadStatus::error;
-            }
-            if (length == 0) return ReadStatus::end;
-            break;
-        }
-        const char* from = block_ + at_;
-        const auto* lf = static_cast<const char*>(std::memchr(from, '\n', end_ - at_));
-        const std::size_t count = lf != nullptr ? static_cast<std::size_t>(lf - from) : end_ - at_;
-        // One character beyond the limit is kept: it may be the CR of a CR LF.
-        if (length <= limit) line.append(from, std::min(count, limit + 1 - length));
-        length += count;
-        at_ += count;
-        if (lf != nullptr) {
-            ++at_;
-            break;
-        }
+std::size_t KeptLines::keep(char* data, std::size_t size) {
+    char* end = data + size;
+    auto* first = static_cast<char*>(std::memchr(data, '\n', size));
+    if (first == nullptr) {  // the line not yet ended goes on
+        const std::size_t kept = length_ < keep_ ? std::min(size, keep_ - length_) : 0;
+        length_ += size;
+        return kept;
     }
-    return finishLine(line, length, limit);
+    // The end of the line not yet ended, of which some may go.
+    const std::size_t ending = static_cast<std::size_t>(first - data);
+    const std::size_t kept = length_ < keep_ ? std::min(ending, keep_ - length_) : 0;
+    if (kept < ending) {
+        std::memmove(data + kept, first, static_cast<std::size_t>(end - first));
+        end -= ending - kept;
+        first = data + kept;
+    }
+    // Whole lines, each shorter than what was read: kept as they are. The
+    // line after them is short, as a rule, and found from the end.
+    char* last = end;
+    while (last[-1] != '\n') --last;
+    length_ = static_cast<std::size_t>(end - last);
+    return static_cast<std::size_t>(last - data) + std::min(length_, keep_);
+}
+
+ReadStatus nextLine(std::string_view& rest, std::size_t limit, std::string_view& line) {
+    line = {};
+    if (rest.empty()) return ReadStatus::end;
+    const std::size_t lf = rest.find('\n');
+    std::string_view found = rest.substr(0, lf);
+    rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+    if (found.ends_with('\r')) found.remove_suffix(1);
+    if (found.size() > limit) return ReadStatus::tooLong;
+    line = found;
+    return ReadStatus::line;
 }
 
 ReadStatus readLine(std::FILE* in, std::string& line, std::size_t limit) {

@@ -45,8 +45,8 @@ std::string linesOf(std::mt19937& rng, std::size_t count, bool ended = true) {
 }
 
 struct Blocks {
-    explicit Blocks(const std::string& lines) { ::setenv("TOLVANEX_BATCH_BLOCK_LINES", lines.c_str(), 1); }
-    ~Blocks() { ::unsetenv("TOLVANEX_BATCH_BLOCK_LINES"); }
+    explicit Blocks(const std::string& lines) { ::setenv("TOLVANEX_BATCH_BLOCK_BYTES", lines.c_str(), 1); }
+    ~Blocks() { ::unsetenv("TOLVANEX_BATCH_BLOCK_BYTES"); }
 };
 
 std::vector<std::string> with(std::vector<std::string> args, const std::string& jobs) {
@@ -61,17 +61,23 @@ void expectSame(const Finished& one, const Finished& many, const std::string& wh
 }
 
 const std::vector<std::vector<std::string>> kOptionSets = {{}, {"-w"}, {"-t"}, {"--flat"}, {"-w", "-t", "--digits=5"}};
-const char* const kBlockSizes[] = {"1", "2", "3", "7", "64", "1000"};
+const char* const kBlockSizes[] = {"1", "5", "20", "100", "2000", "30000"};
 const char* const kJobs[] = {"2", "3", "8"};
 
+// Blocks hold the same lines whatever -j is, so each block size is compared
+// with -j 1 at that size. Smaller blocks are also read in smaller pieces,
+// which moves only the flushes before reads: the bytes stay those of the
+// usual size.
 TEST(Jobs, StandardInputAsWithOneJob) {
     std::mt19937 rng(26);
     const std::string input = linesOf(rng, 2500, false);
     for (const auto& options : kOptionSets) {
-        const Finished one = runPiped(kBatch, options, input);
-        ASSERT_NE(one.out, "");
+        const Finished usual = runPiped(kBatch, options, input);
+        ASSERT_NE(usual.out, "");
         for (const char* size : kBlockSizes) {
             const Blocks blocks(size);
+            const Finished one = runPiped(kBatch, options, input);
+            expectSame(usual, one, std::string("-j1 in blocks of ") + size);
             for (const char* jobs : kJobs) {
                 expectSame(one, runPiped(kBatch, with(options, jobs), input),
                            std::string("-j") + jobs + " blocks of " + size + " " + (options.empty() ? "" : options[0]));
@@ -93,11 +99,13 @@ TEST(Jobs, FilesExpressionsAndFailuresAsWithOneJob) {
     for (const auto& options : kOptionSets) {
         std::vector<std::string> args = options;
         args.insert(args.end(), sources.begin(), sources.end());
-        const Finished one = runPiped(kBatch, args, input);
-        EXPECT_EQ(one.status, 1);
-        EXPECT_NE(one.err.find("Is a directory"), std::string::npos) << one.err;
-        for (const char* size : {"1", "5", "2048"}) {
+        const Finished usual = runPiped(kBatch, args, input);
+        EXPECT_EQ(usual.status, 1);
+        EXPECT_NE(usual.err.find("Is a directory"), std::string::npos) << usual.err;
+        for (const char* size : {"1", "50", "65536"}) {
             const Blocks blocks(size);
+            const Finished one = runPiped(kBatch, args, input);
+            expectSame(usual, one, size);
             for (const char* jobs : kJobs) expectSame(one, runPiped(kBatch, with(args, jobs), input), size);
         }
     }
@@ -117,8 +125,10 @@ TEST(Jobs, InterleavingOfBothStreams) {
             c.replace(c.find("JOBS"), 4, jobs);
             return runPiped("/bin/sh", {"-c", c}, "");
         };
+        const Finished usual = run("-j1");
+        const Blocks blocks("30");
         const Finished one = run("-j1");
-        const Blocks blocks("3");
+        expectSame(usual, one, options);
         for (const char* jobs : {"-j2", "-j8"}) expectSame(one, run(jobs), options + jobs);
     }
 }
@@ -130,11 +140,11 @@ TEST(Jobs, WriteFailuresAsWithOneJob) {
     for (const auto& options : kOptionSets) {
         Faults full;
         full.out = Faults::Out::full;
-        const Finished one = runWithFaults(kBatch, options, input, full);
-        EXPECT_EQ(one.status, 1);
-        EXPECT_NE(one.err.find("No space left on device"), std::string::npos);
-        for (const char* size : {"1", "7", "2048"}) {
+        for (const char* size : {"1", "70", "65536"}) {
             const Blocks blocks(size);
+            const Finished one = runWithFaults(kBatch, options, input, full);
+            EXPECT_EQ(one.status, 1);
+            EXPECT_NE(one.err.find("No space left on device"), std::string::npos);
             for (const char* jobs : kJobs)
                 expectSame(one, runWithFaults(kBatch, with(options, jobs), input, full), size);
         }

@@ -28,16 +28,32 @@ std::FILE* streamOf(const std::string& input, bool withDescriptor) {
     return file;
 }
 
-// Every line, by readLine or by a BlockLineReader.
+// Every line, by readLine, or as tolvanex-batch reads them: a block at a
+// time (readSome) into KeptLines, then taken off by nextLine.
 std::vector<Read> readAll(const std::string& input, std::size_t limit, bool blocks, bool withDescriptor) {
     std::FILE* in = streamOf(input, withDescriptor);
-    tvx::BlockLineReader reader(in);
     std::vector<Read> reads;
-    for (;;) {
-        std::string line;
-        const ReadStatus status = blocks ? reader.next(line, limit) : tvx::readLine(in, line, limit);
-        reads.push_back({status, line});
-        if (status == ReadStatus::end) break;
+    if (blocks) {
+        tvx::KeptLines kept(limit);
+        std::string text;
+        static char block[65536];
+        for (long n; (n = tvx::readSome(in, block, sizeof block)) > 0;) {
+            text.append(block, kept.keep(block, static_cast<std::size_t>(n)));
+        }
+        std::string_view rest = text;
+        for (;;) {
+            std::string_view line;
+            const ReadStatus status = tvx::nextLine(rest, limit, line);
+            reads.push_back({status, std::string(line)});
+            if (status == ReadStatus::end) break;
+        }
+    } else {
+        for (;;) {
+            std::string line;
+            const ReadStatus status = tvx::readLine(in, line, limit);
+            reads.push_back({status, line});
+            if (status == ReadStatus::end) break;
+        }
     }
     std::fclose(in);
     return reads;
@@ -84,13 +100,44 @@ TEST(ReadLine, FailedReadIsAnError) {
     for (const bool blocks : {false, true}) {
         std::FILE* in = std::fopen("/", "r");
         ASSERT_NE(in, nullptr);
-        tvx::BlockLineReader reader(in);
         std::string line;
+        char block[16];
         errno = 0;
-        EXPECT_EQ(blocks ? reader.next(line, 10) : tvx::readLine(in, line, 10), ReadStatus::error);
+        if (blocks) EXPECT_EQ(tvx::readSome(in, block, sizeof block), -1);
+        else EXPECT_EQ(tvx::readLine(in, line, 10), ReadStatus::error);
         EXPECT_EQ(errno, EISDIR);
         std::fclose(in);
     }
+}
+
+// Of a line longer than the limit, across reads, only enough is kept to tell.
+TEST(KeptLines, KeepsLittleOfLongLines) {
+    tvx::KeptLines kept(5);
+    std::string text;
+    const auto take = [&](std::string read) { text.append(read, 0, kept.keep(read.data(), read.size())); };
+    take("12\n3456");
+    EXPECT_EQ(text, "12\n3456");
+    EXPECT_EQ(kept.unfinished(), 4u);
+    take("789");
+    EXPECT_EQ(text, "12\n3456789");  // 7 = the limit and two: a CR may come, then the LF
+    EXPECT_EQ(kept.unfinished(), 7u);
+    EXPECT_EQ(kept.unfinishedLength(), 7u);
+    take("0123456789");
+    EXPECT_EQ(text, "12\n3456789");
+    EXPECT_EQ(kept.unfinishedLength(), 17u);
+    EXPECT_FALSE(kept.atLineStart());
+    take("x\nab\n");
+    EXPECT_EQ(text, "12\n3456789\nab\n");
+    EXPECT_TRUE(kept.atLineStart());
+    take("123\n12345678\n");  // a long line within one read is kept whole
+    take("1234");
+    take("56\r");
+    take("\n");
+    EXPECT_EQ(text, "12\n3456789\nab\n123\n12345678\n123456\r\n");
+    std::string_view rest = text, line;
+    const ReadStatus expected[] = {ReadStatus::line,    ReadStatus::tooLong, ReadStatus::line, ReadStatus::line,
+                                   ReadStatus::tooLong, ReadStatus::tooLong, ReadStatus::end};
+    for (const ReadStatus status : expected) EXPECT_EQ(tvx::nextLine(rest, 5, line), status);
 }
 
 }  // namespace
