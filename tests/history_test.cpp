@@ -508,9 +508,21 @@ TEST_F(History, LongPasteIsRefusedInBoundedMemory) {
     EXPECT_LT(after - before, 1024) << "kB more at the peak: " << before << " then " << after;
     s.type("\r");
     ASSERT_TRUE(ready(s));
-    ASSERT_TRUE(enter(s, "7\r", "=7\r\n"));
+    // At the longest line taken, and one character past it.
+    const std::string longest = "1" + [] {
+        std::string zeros;
+        for (int i = 0; i < 999; ++i) zeros += "+0";
+        return zeros;
+    }();
+    ASSERT_EQ(longest.size(), 1999u);
+    ASSERT_TRUE(enter(s, longest + "\r", "=1\r\n"));
+    s.type(longest + "0\r");
+    ASSERT_TRUE(s.waitFor("Line too long"));
+    ASSERT_TRUE(ready(s, kPause));
+    s.type("\r");
+    ASSERT_TRUE(ready(s));
     quit(s);
-    EXPECT_EQ(contents(file()), "7\n");
+    EXPECT_EQ(contents(file()), longest + "\n");
 }
 
 // XDG_STATE_HOME counts only as an absolute path; with no HOME either,
