@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -30,7 +29,7 @@ std::string_view lineOf(const char* line, std::size_t length) {
 std::size_t copyOut(std::string_view text, char* buffer, std::size_t capacity) {
     if (capacity > 0) {
         const std::size_t n = std::min(text.size(), capacity - 1);
-        std::memcpy(buffer, text.data(), n);
+        text.copy(buffer, n);
         buffer[n] = '\0';
     }
     return text.size();

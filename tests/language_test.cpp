@@ -24,7 +24,8 @@ TEST(ErrorWords, PortugueseForTheCommonErrorsAndTheCLibraryForTheRest) {
     EXPECT_EQ(told.size(), std::size(common));  // no two errors told alike
     EXPECT_STREQ(tvx::errorWords(ENOSPC, tvx::kPortuguese), "Nao ha espaco livre no dispositivo");
     for (const int rare : {EEXIST, EAGAIN, 0, 100000}) {
-        EXPECT_STREQ(tvx::errorWords(rare, tvx::kPortuguese), std::strerror(rare)) << rare;
+        const std::string portuguese = tvx::errorWords(rare, tvx::kPortuguese);
+        EXPECT_EQ(portuguese, std::strerror(rare)) << rare;  // strerror may reuse its buffer
     }
 }
 
