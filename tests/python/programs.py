@@ -36,9 +36,14 @@ def corpus_files() -> dict[str, list[bytes]]:
             for path in sorted(CORPUS.iterdir())}
 
 
+# A sanitizer's runtime preloaded into Python is not for the programs, which
+# have their own linked in.
+PROGRAM_ENVIRONMENT = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
+
+
 def run(command: list[str], lines: list[bytes]) -> subprocess.CompletedProcess:
     return subprocess.run(command, input=b"".join(line + b"\n" for line in lines), capture_output=True,
-                          check=True)
+                          check=True, env=PROGRAM_ENVIRONMENT)
 
 
 def batch(lines: list[bytes], *options: str) -> list[bytes]:
