@@ -4,18 +4,30 @@
 
 namespace tvx {
 
-WorkPool::WorkPool(unsigned threads) {
+WorkPool::WorkPool(unsigned threads) : queue_(new Queue) {
     threads_.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back(&WorkPool::work, this);
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back(&WorkPool::work, std::ref(*queue_));
 }
 
+// On Windows, a thread that ends after the evaluator's thread-local storage
+// has grown can crash in MinGW's thread-exit handlers. There the threads,
+// idle once their owner has awaited every task, are left waiting, and the
+// process ends them when it exits; the queue they wait on is never freed.
 WorkPool::~WorkPool() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
+#ifdef _WIN32
+    if (!threads_.empty()) {
+        for (std::thread& t : threads_) t.detach();
+        return;
     }
-    queued_.notify_all();
+#else
+    {
+        const std::lock_guard lock(queue_->mutex);
+        queue_->stopping = true;
+    }
+    queue_->queued.notify_all();
     for (std::thread& t : threads_) t.join();
+#endif
+    delete queue_;
 }
 
 std::future<void> WorkPool::submit(std::function<void()> task) {
@@ -26,22 +38,22 @@ std::future<void> WorkPool::submit(std::function<void()> task) {
         return done;
     }
     {
-        const std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(packaged));
+        const std::lock_guard lock(queue_->mutex);
+        queue_->tasks.push_back(std::move(packaged));
     }
-    queued_.notify_one();
+    queue_->queued.notify_one();
     return done;
 }
 
-void WorkPool::work() {
+void WorkPool::work(Queue& queue) {
     for (;;) {
         std::packaged_task<void()> task;
         {
-            std::unique_lock lock(mutex_);
-            queued_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty()) return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
+            std::unique_lock lock(queue.mutex);
+            queue.queued.wait(lock, [&queue] { return queue.stopping || !queue.tasks.empty(); });
+            if (queue.tasks.empty()) return;
+            task = std::move(queue.tasks.front());
+            queue.tasks.pop_front();
         }
         task();
     }

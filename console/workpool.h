@@ -15,19 +15,25 @@ namespace tvx {
 class WorkPool {
 public:
     explicit WorkPool(unsigned threads);
-    ~WorkPool();  // lets the queued tasks run, then joins the threads
+    // Ends the threads once the queued tasks have run (on Windows, leaves
+    // them waiting: see workpool.cpp, and await every task first).
+    ~WorkPool();
     WorkPool(const WorkPool&) = delete;
     WorkPool& operator=(const WorkPool&) = delete;
 
     std::future<void> submit(std::function<void()> task);
 
 private:
-    void work();
+    // What the threads share, apart from the pool that starts them.
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable queued;
+        std::deque<std::packaged_task<void()>> tasks;
+        bool stopping = false;
+    };
+    static void work(Queue& queue);
 
-    std::mutex mutex_;
-    std::condition_variable queued_;
-    std::deque<std::packaged_task<void()>> tasks_;
-    bool stopping_ = false;
+    Queue* queue_;
     std::vector<std::thread> threads_;
 };
 
