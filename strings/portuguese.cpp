@@ -56,8 +56,7 @@ const Language kPortuguese = {
             .noPartner = "este '(' nao tem par, por isso o resultado e NAN",
             .neverResolved =
                 "este ')' nao tem par: os parenteses da linha nunca se resolvem, por isso o resultado e NAN",
-            .nameNeverEnds =
-                "o 'b' do nome '%s' nao tem par, por isso o nome nunca termina e o resultado e NAN",
+            .nameNeverEnds = "o 'b' do nome '%s' nao tem par, por isso o nome nunca termina e o resultado e NAN",
             .tooLarge = "'%s' e grande demais para um numero: lido como %s",
             .tooSmall = "'%s' e pequeno demais para um numero: lido como 0",
             .nameWithoutBracket = "'%s' nao e uma funcao aqui, e nenhum parentese a segue: e ignorado e conta como 0",
