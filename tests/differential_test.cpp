@@ -9,16 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "console/linereader.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/labelledtext.h"
 #include "evaluator/notation.h"
 #include "evaluator/onepass.h"
+#include "evaluator/ways.h"
 #include "tests/random_lines.h"
 #include "tests/reference/reference.h"
 
@@ -53,7 +54,19 @@ void expectSameWithNotes(const std::string& line, double prev, const std::string
     EXPECT_EQ(noted, text) << "noted \"" << line << '"';
 }
 
+// A line the one pass reads has the general way's value, bit for bit: the
+// one pass against the general way directly, so that a rule that changes in
+// one of them alone shows here by name.
+void expectOnePassAgrees(const std::string& line, double prev) {
+    const std::optional<double> onePass = tvx::evalOnePass(line, prev);
+    if (!onePass) return;
+    std::string text = line;
+    const double general = tvx::evalGeneral(&text, prev, nullptr, nullptr).value_or(std::nan(""));
+    EXPECT_TRUE(sameResult(*onePass, general)) << "one pass disagrees with the general way on \"" << line << '"';
+}
+
 void expectSame(const std::string& line, double prev) {
+    expectOnePassAgrees(line, prev);
     std::string fast = line, slow = line;
     const double a = tvx::evalArith(&fast, prev);
     EXPECT_TRUE(sameResult(tvx::evalLine(line, prev), a)) << "value alone \"" << line << '"';
@@ -79,7 +92,7 @@ TEST(Differential, CorpusAndFindings) {
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             expectSame(bytes.substr(0, 400), 1.5);  // whole, as the differential fuzzer saw it
             std::istringstream lines(bytes);
-            for (std::string line; std::getline(lines, line);) expectSame(line.substr(0, tvx::kMaxLine), -3);
+            for (std::string line; std::getline(lines, line);) expectSame(line.substr(0, tvxtest::kLongestLine), -3);
         }
     }
 }

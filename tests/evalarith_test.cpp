@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "console/linereader.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/operand.h"
+#include "tests/random_lines.h"
 
 namespace {
 
@@ -86,15 +86,15 @@ TEST(EvalArith, UnfinishedLinesAreNaN) {
 }
 
 TEST(EvalArith, DeepestNestingOfALongLine) {
-    const std::size_t depth = tvx::kMaxLine / 2;
+    const std::size_t depth = tvxtest::kLongestLine / 2;
     const std::string line = std::string(depth, '(') + "7" + std::string(depth, ')');
-    ASSERT_LE(line.size(), tvx::kMaxLine);
+    ASSERT_LE(line.size(), tvxtest::kLongestLine);
     EXPECT_EQ(arith(line), 7);
     std::string signs;  // every level a negative marker before a group
-    const std::size_t levels = (tvx::kMaxLine - 1) / 3;
+    const std::size_t levels = (tvxtest::kLongestLine - 1) / 3;
     for (std::size_t i = 0; i < levels; ++i) signs += "_(";
     signs += "2" + std::string(levels, ')');
-    ASSERT_LE(signs.size(), tvx::kMaxLine);
+    ASSERT_LE(signs.size(), tvxtest::kLongestLine);
     EXPECT_EQ(arith(signs), levels % 2 == 0 ? 2 : -2);
 }
 

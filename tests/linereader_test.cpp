@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "console/linereader.h"
+#include "tests/random_lines.h"
 
 namespace {
+
+static_assert(tvx::kMaxLine == tvxtest::kLongestLine, "the evaluator tests try lines as long as the programs read");
 
 using tvx::ReadStatus;
 

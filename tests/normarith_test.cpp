@@ -4,9 +4,9 @@
 #include <random>
 #include <string>
 
-#include "console/linereader.h"
 #include "evaluator/normarith.h"
 #include "evaluator/passes.h"
+#include "tests/random_lines.h"
 
 namespace {
 
@@ -97,16 +97,16 @@ TEST(NormArith, TextEndsAtItsFirstNul) {
 // Every insertion lengthens the text; none may be dropped, however long the line.
 TEST(NormArith, LongestLineWithMostGrowthIsNormalisedWhole) {
     std::string line;
-    while (line.size() + 2 <= tvx::kMaxLine) line += "_(";
+    while (line.size() + 2 <= tvxtest::kLongestLine) line += "_(";
     line += "_";
-    ASSERT_EQ(line.size(), tvx::kMaxLine);
+    ASSERT_EQ(line.size(), tvxtest::kLongestLine);
     std::string expected;
     for (std::size_t i = 0; i + 1 < line.size(); i += 2) expected += "_1*(";
     expected += "_+(0)";
     EXPECT_EQ(normalised(line), expected);
 
     std::string products;  // a product after every character
-    while (products.size() + 2 <= tvx::kMaxLine) products += "2e";
+    while (products.size() + 2 <= tvxtest::kLongestLine) products += "2e";
     std::string text = normalised(products);
     EXPECT_EQ(text.size(), 2 * products.size() - 1 + 4);
     EXPECT_EQ(text.substr(0, 8), "2*e*2*e*");

@@ -1,10 +1,15 @@
 // Random lines for the tests that compare the evaluator with its definition.
 #pragma once
 
+#include <cstddef>
 #include <random>
 #include <string>
 
 namespace tvxtest {
+
+// The longest line the programs hand to the evaluator (their kMaxLine, which
+// the console tests hold this to); the evaluator itself refuses no line.
+inline constexpr std::size_t kLongestLine = 1999;
 
 // Nests of groups, long ones among them, with names, constants and markers
 // at the groups' edges, where the in-place walk draws its lines.

@@ -3,10 +3,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "evaluator/evaluator.h"
+#include "evaluator/onepass.h"
+#include "evaluator/ways.h"
 #include "tests/reference/reference.h"
 
 namespace {
@@ -37,5 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireSame(tvx::evalLine(line, 1.5), value, fast, fast);
     std::string flatFast = line, flatSlow = line;
     requireSame(tvx::evalFlat(&flatFast, -4), ref::evalFlat(flatSlow, -4), flatFast, flatSlow);
+    // The one pass against the general way directly, so that a rule that
+    // changes in one of them alone is found by name.
+    if (const std::optional<double> onePass = tvx::evalOnePass(line, 1.5)) {
+        std::string general = line;
+        if (!sameResult(*onePass, tvx::evalGeneral(&general, 1.5, nullptr, nullptr).value_or(std::nan("")))) {
+            std::fputs("one pass disagrees with the general way\n", stderr);
+            std::abort();
+        }
+    }
     return 0;
 }
