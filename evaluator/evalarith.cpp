@@ -111,7 +111,8 @@ std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std:
 
 // Appends the walk's values and operators to the call's lists, then reduces
 // them. Only a walk that an observer watches reads its `watch`, so the other
-// is compiled without a trace of it.
+// is compiled without a trace of it (a run-time test instead costs the
+// general-way lines about 1% more instructions).
 template <bool kObserved>
 class Walk {
 public:

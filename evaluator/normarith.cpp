@@ -56,7 +56,9 @@ void noteInsertion(Observer& observer, const std::string& text, const Origins& o
 
 // A pass writes the text anew, copying it a block at a time just ahead of
 // what the scan reads, so that an insertion moves only the few characters
-// copied past it, not the rest of the line. The columns go along the same way.
+// copied past it, not the rest of the line. The columns go along the same way,
+// in the observed reading only: a run-time test instead of kObserved costs
+// normalising a short line up to 2% more instructions.
 template <bool kObserved>
 class PassWriter {
 public:
