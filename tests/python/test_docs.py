@@ -1,6 +1,7 @@
 """What help(tolvanex) and an editor show: docstrings whose examples hold,
 signatures, stubs and py.typed."""
 
+import ast
 import doctest
 import inspect
 import pathlib
@@ -53,12 +54,31 @@ def test_help_reads_well():
     assert "df[\"value\"] = tolvanex.eval_many(df[\"formula\"])" in text
 
 
-def test_stubs_are_shipped_and_cover_the_module():
+def stub_parameters(function):
+    """A stub's parameters as inspect.signature writes them: names and defaults."""
+    arguments = function.args
+    defaults = [None] * (len(arguments.args) - len(arguments.defaults)) + arguments.defaults
+    return [name.arg if default is None else f"{name.arg}={ast.literal_eval(default)!r}"
+            for name, default in zip(arguments.args, defaults)]
+
+
+def test_stubs_are_shipped_and_say_what_the_module_takes():
     assert (PACKAGE / "py.typed").is_file()
-    stub = (PACKAGE / "_tolvanex.pyi").read_text()
-    for name in PUBLIC:
-        assert f"def {name}(" in stub or f"class {name}" in stub
-    compile(stub, "_tolvanex.pyi", "exec")  # valid Python
+    stub = ast.parse((PACKAGE / "_tolvanex.pyi").read_text())
+    functions = {node.name: node for node in stub.body if isinstance(node, ast.FunctionDef)}
+    classes = {node.name: node for node in stub.body if isinstance(node, ast.ClassDef)}
+    assert set(functions) | set(classes) == set(PUBLIC)
+    for name, function in functions.items():
+        runtime = inspect.signature(getattr(tolvanex, name))
+        assert stub_parameters(function) == [str(p) for p in runtime.parameters.values()], name
+    session = {node.name: node for node in classes["Session"].body if isinstance(node, ast.FunctionDef)}
+    runtime = inspect.signature(tolvanex.Session)
+    assert stub_parameters(session["__init__"]) == ["self"] + [str(p) for p in runtime.parameters.values()]
+    for method in ("eval", "rewrite", "notes"):
+        runtime = inspect.signature(getattr(tolvanex.Session, method))
+        assert stub_parameters(session[method]) == [str(p) for p in runtime.parameters.values()], method
+    note = {node.name for node in classes["Note"].body if isinstance(node, ast.FunctionDef)}
+    assert note == set(tolvanex.Note.__match_args__)
 
 
 def test_readme_examples():
