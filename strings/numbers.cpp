@@ -23,37 +23,38 @@ char* printed(char* out, double value, int digits) {
 // the value where two of them read back: positional when the exponent lies
 // from -4 to 16, otherwise one digit, the point, the others and the
 // exponent with a sign and at least two digits; no zero after the point. So
-// 100 is "100", not the "1E+02" of "%.1G".
+// 100 is "100", not the "1E+02" of "%.1G". The digits are moved in place.
 char* shortest(char* out, double value) {
-    char text[kNumberRoom];
-    const char* const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
-    const char* first = text;
-    if (*first == '-') *out++ = *first++;
-    const char* e = end - 4;  // "e+XX", or "e+XXX" for three digits
+    char* const end = std::to_chars(out, out + kNumberRoom - 1, value, std::chars_format::scientific).ptr;
+    char* const p = out + (*out == '-');
+    char* e = end - 4;  // "e+XX", or "e+XXX" for three digits
     if (*e != 'e') --e;
     int x = (e[2] - '0') * 10 + (e[3] - '0');
     if (e + 5 == end) x = x * 10 + (e[4] - '0');
     if (e[1] == '-') x = -x;
-    // The digits after the first, without the point.
-    const char* rest = first + 1 < e ? first + 2 : e;
-    const int n = 1 + static_cast<int>(e - rest);
     if (x < -4 || x >= kMaxDigits) {  // as std::to_chars wrote it, with a capital E
-        out = std::copy(first, end, out);
-        *(out - (end - e)) = 'E';
-        return out;
+        *e = 'E';
+        return end;
     }
-    if (x < 0) {
-        *out++ = '0';
-        *out++ = '.';
-        out = std::fill_n(out, -x - 1, '0');
-        *out++ = *first;
-        return std::copy(rest, e, out);
+    // The digits after the first, without the point: p[2] to e, or none.
+    const int rest = p[1] == '.' ? static_cast<int>(e - p - 2) : 0;
+    if (x < 0) {  // "0.", zeros, the digits: the others move right past them
+        const int shift = -x;
+        for (int i = rest - 1; i >= 0; --i) p[2 + shift + i] = p[2 + i];
+        p[1 - x] = p[0];
+        for (int i = 2; i < 1 - x; ++i) p[i] = '0';
+        p[0] = '0';
+        p[1] = '.';
+        return p + 2 - x + rest;
     }
-    *out++ = *first;
-    if (n <= x + 1) return std::fill_n(std::copy(rest, e, out), x + 1 - n, '0');
-    out = std::copy(rest, rest + x, out);
-    *out++ = '.';
-    return std::copy(rest + x, e, out);
+    const int whole = std::min(x, rest);  // digits after the first that come before the point
+    for (int i = 0; i < whole; ++i) p[1 + i] = p[2 + i];
+    if (rest > x) {
+        p[1 + x] = '.';
+        return e;
+    }
+    char* digitsEnd = p + 1 + rest;
+    return std::fill_n(digitsEnd, x - rest, '0');
 }
 
 }  // namespace
