@@ -334,8 +334,14 @@ bool PtySession::readSome(std::chrono::milliseconds timeout) {
     return true;
 }
 
+// Under a wrapper (valgrind) on a shared machine a program may take many
+// times as long to answer; a wait then lasts longer before it fails.
+std::chrono::milliseconds PtySession::patience(std::chrono::milliseconds timeout) {
+    return std::getenv("TVX_TEST_WRAPPER") != nullptr ? timeout * 6 : timeout;
+}
+
 bool PtySession::waitFor(const std::string& text, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + patience(timeout);
     for (;;) {
         const std::size_t at = output_.find(text, consumed_);
         if (at != std::string::npos) {
@@ -374,7 +380,7 @@ void PtySession::type(const std::string& keys) {
 }
 
 bool PtySession::waitForLineEditor(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + patience(timeout);
     while (std::chrono::steady_clock::now() < deadline) {
         termios modes{};
         if (::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) return true;

@@ -102,6 +102,7 @@ public:
     pid_t pid() const { return pid_; }
 
 private:
+    static std::chrono::milliseconds patience(std::chrono::milliseconds timeout);
     bool readSome(std::chrono::milliseconds timeout);
     int master_ = -1;
     pid_t pid_ = -1;
