@@ -43,28 +43,38 @@ inline constexpr std::string_view kOnePassNames[] = {"sin",  "cos",  "tan",  "as
                                                      "sinh", "cosh", "tanh", "sqrt", "log",  "ln",
                                                      "lg",   "rad",  "deg",  "sec",  "csc",  "cot"};
 
-// Whether `letters` is one of kOnePassNames: each name, of at most four
+// Whether `letters` is one of kOnePassNames: each name, of two to four
 // letters, packed into one integer, found at its place in a small table.
 constexpr std::uint32_t packedLetters(std::string_view letters) {
     std::uint32_t packed = 0;
     for (const char c : letters) packed = packed << 8 | static_cast<unsigned char>(c);
     return packed;
 }
-// The smallest table size in which no two names share a place.
-inline constexpr std::uint32_t kNamePlaces = [] {
-    for (std::uint32_t places = std::size(kOnePassNames);; ++places) {
+// A multiplier that gives every name a place of its own among 32 (the top
+// five bits of the product): one multiplication finds a name's place.
+inline constexpr std::uint32_t kNamePlaceBits = 5;
+constexpr std::uint32_t namePlace(std::uint32_t packed, std::uint32_t multiplier) {
+    return (packed * multiplier) >> (32 - kNamePlaceBits);
+}
+inline constexpr std::uint32_t kNameMultiplier = [] {
+    std::array<std::uint32_t, std::size(kOnePassNames)> packed{};
+    for (std::size_t k = 0; k < packed.size(); ++k) packed[k] = packedLetters(kOnePassNames[k]);
+    for (std::uint32_t multiplier = 0x9E3779B1;; multiplier += 2) {
+        std::uint32_t taken = 0;
         bool distinct = true;
-        for (const std::string_view a : kOnePassNames) {
-            for (const std::string_view b : kOnePassNames) {
-                if (a != b && packedLetters(a) % places == packedLetters(b) % places) distinct = false;
-            }
+        for (const std::uint32_t p : packed) {
+            const std::uint32_t bit = 1u << namePlace(p, multiplier);
+            distinct = distinct && !(taken & bit);
+            taken |= bit;
         }
-        if (distinct) return places;
+        if (distinct) return multiplier;
     }
 }();
 inline constexpr auto kNameAtPlace = [] {
-    std::array<std::uint32_t, kNamePlaces> table{};
-    for (const std::string_view name : kOnePassNames) table[packedLetters(name) % kNamePlaces] = packedLetters(name);
+    std::array<std::uint32_t, 1u << kNamePlaceBits> table{};
+    for (const std::string_view name : kOnePassNames) {
+        table[namePlace(packedLetters(name), kNameMultiplier)] = packedLetters(name);
+    }
     return table;
 }();
 [[gnu::always_inline]] constexpr bool isOnePassName(std::string_view letters) {
@@ -76,7 +86,7 @@ inline constexpr auto kNameAtPlace = [] {
     std::uint32_t packed = static_cast<std::uint32_t>(letter(0) << 8 | letter(1));
     if (letters.size() > 2) packed = packed << 8 | letter(2);
     if (letters.size() > 3) packed = packed << 8 | letter(3);
-    return kNameAtPlace[packed % kNamePlaces] == packed;
+    return kNameAtPlace[namePlace(packed, kNameMultiplier)] == packed;
 }
 
 // The sweep, the first step of normalising. Each character on its own: "x"
