@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-TARGETS = ["evaluator_tests", "differential_tests", "fuzz_corpus_tests"]
+TARGETS = ["evaluator_tests", "console_tests", "differential_tests", "fuzz_corpus_tests"]
 # Comparisons written with spaces around them (never template brackets),
 # and whole integer literals outside strings and comments.
 PATTERNS = [
