@@ -1,6 +1,10 @@
-// Title, colours, window size and clearing: control sequences on POSIX, the
-// console's own commands on Windows.
+// Title, colours, window size and clearing through control sequences, put
+// back at exit, on a fatal signal and on a stop.
 #include "console/terminal.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,59 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-#endif
-
 namespace tvx {
-
-#ifdef _WIN32
-
-namespace {
-bool isConsole(std::FILE* f) {
-    const int fd = _fileno(f);
-    return fd >= 0 && _isatty(fd) != 0;
-}
-}  // namespace
-
-Terminal::Terminal(std::FILE* in, std::FILE* out)
-    : inputIsTerminal_(isConsole(in)), interactive_(inputIsTerminal_ && isConsole(out)) {}
-
-// Fixed command texts only: nothing typed by the user reaches the command runner.
-void Terminal::setUp() {
-    if (!interactive_) return;
-    std::system("title Tolvanex v" TVX_VERSION);
-    std::system("color 73");
-    std::system("MODE con cols=70 lines=7");
-    changed_ = true;
-}
-
-void Terminal::clearScreen() {
-    if (interactive_) std::system("cls");
-}
-
-void Terminal::discardPendingInput() {
-    if (inputIsTerminal_) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
-}
-
-void Terminal::shown(std::string_view) {}
-
-void Terminal::restore() {
-    if (!changed_) return;
-    std::system("color");
-    changed_ = false;
-}
-
-bool Terminal::takeContinued() { return false; }
-bool Terminal::takeResized() { return false; }
-
-#else
-
 namespace {
 
 // Everything a signal handler sends or sets, prepared beforehand.
@@ -237,7 +189,5 @@ bool Terminal::takeResized() {
     resized = 0;
     return true;
 }
-
-#endif
 
 }  // namespace tvx

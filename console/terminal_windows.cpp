@@ -1,0 +1,50 @@
+// Title, colours, window size and clearing through the Windows console's own
+// commands.
+#include "console/terminal.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tvx {
+namespace {
+bool isConsole(std::FILE* f) {
+    const int fd = _fileno(f);
+    return fd >= 0 && _isatty(fd) != 0;
+}
+}  // namespace
+
+Terminal::Terminal(std::FILE* in, std::FILE* out)
+    : inputIsTerminal_(isConsole(in)), interactive_(inputIsTerminal_ && isConsole(out)) {}
+
+// Fixed command texts only: nothing typed by the user reaches the command runner.
+void Terminal::setUp() {
+    if (!interactive_) return;
+    std::system("title Tolvanex v" TVX_VERSION);
+    std::system("color 73");
+    std::system("MODE con cols=70 lines=7");
+    changed_ = true;
+}
+
+void Terminal::clearScreen() {
+    if (interactive_) std::system("cls");
+}
+
+void Terminal::discardPendingInput() {
+    if (inputIsTerminal_) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+void Terminal::shown(std::string_view) {}
+
+void Terminal::restore() {
+    if (!changed_) return;
+    std::system("color");
+    changed_ = false;
+}
+
+bool Terminal::takeContinued() { return false; }
+bool Terminal::takeResized() { return false; }
+
+}  // namespace tvx
