@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Instructions per evaluation, counted by callgrind inside measured(), of the
+typical lines of evaluator_bench and of lines that take the general way: the
+figures to compare two builds by, which do not drift as the clock does.
+
+    bench/line_instructions.py [--build build-release] [--count 2000]
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+LINES = [
+    ("value", "2(1+2)^2-res/4"),
+    ("value", "2*(1+2)^2-6/4"),
+    ("value", "12.5+7*3-4/2"),
+    ("value", "[3.5+2(4-1)]^2/{7-res}"),
+    ("value", "sin(30)*2pi+rad(3)^_2"),
+    ("value", "((1.25E3-17)*3.5+[8/3]^2)/(2pi-e)+res*_4"),
+    ("text", "2(1+2)^2-res/4"),
+    ("text", "12.5+7*3-4/2"),
+    # The general way.
+    ("value", "pie(2)+res 2"),
+    ("value", "(2) +1*sin(30)^2-[4(5-res)]/2"),
+    ("value", "2pie(3)-res 2*(1+(2-3))"),
+    ("text", "(2) +1*sin(30)^2-[4(5-res)]/2"),
+]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default="build-release")
+    ap.add_argument("--count", type=int, default=2000)
+    args = ap.parse_args()
+    program = os.path.join(args.build, "bench", "line_instructions")
+    if not os.access(program, os.X_OK):
+        sys.exit(f"{program} is missing: build the target line_instructions (Release)")
+    with tempfile.TemporaryDirectory() as work:
+        for mode, line in LINES:
+            out = os.path.join(work, "callgrind.out")
+            run = subprocess.run(["valgrind", "--tool=callgrind", "--toggle-collect=measured",
+                                  f"--callgrind-out-file={out}", program, mode, line, str(args.count)],
+                                 capture_output=True, text=True, check=True)
+            collected = int(re.search(r"Collected : (\d+)", run.stderr).group(1))
+            print(f"{mode:5}  {line:45}  {collected / args.count:10.1f}")
+
+
+if __name__ == "__main__":
+    main()
