@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "evaluator/normarith.h"
 #include "evaluator/onepass.h"
@@ -95,6 +96,32 @@ TEST(SideBySide, APairingWithoutARowIsLeftToTheGeneralWay) {
         }
     }
     EXPECT_EQ(checked, 3);  // "res((", "e(t" and a name after "e"
+}
+
+// insertionAt finds each pass's condition where it holds, whichever of the
+// two pairs of neighbours the pass needs, and mayInsertAt lets it through.
+TEST(Passes, InsertionAtFindsEveryPass) {
+    struct Holds {
+        const char* text;
+        tvx::Pos at;
+        tvx::Condition pass;
+    };
+    const Holds cases[] = {
+        {"(1)(2)", 2, tvx::groupsSideBySide},     {"2(3)", 0, tvx::implicitProduct},
+        {"(1)3", 3, tvx::numberAfterGroup},       {"pi2", 1, tvx::numberAfterConstant},
+        {"_(2)", 0, tvx::markerBeforeGroupOrRes}, {"res2", 2, tvx::operandAfterRes},
+        {"pipi", 1, tvx::constantsSideBySide},    {"2_3", 0, tvx::markerAfterOperand},
+    };
+    for (const Holds& c : cases) {
+        const std::string_view text = c.text;
+        ASSERT_TRUE(c.pass(tvx::Chars(text), c.at)) << c.text;
+        EXPECT_TRUE(tvx::insertionAt(text, c.at)) << c.text;
+        const auto i = static_cast<std::size_t>(c.at);
+        const char before = i > 0 ? text[i - 1] : '\0', after = i + 1 < text.size() ? text[i + 1] : '\0';
+        EXPECT_TRUE(tvx::mayInsertAt(before, text[i], after)) << c.text;
+        // One position on, the condition no longer holds, nor any other.
+        EXPECT_FALSE(tvx::insertionAt(std::string(text) + "+", static_cast<tvx::Pos>(text.size()))) << c.text;
+    }
 }
 
 }  // namespace
