@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/lineeditor.h"
 #include "console/linereader.h"
 #include "console/output.h"
+#include "console/screenfit.h"
 #include "console/terminal.h"
 #include "evaluator/evaluator.h"
 #include "strings/notes.h"
@@ -52,6 +55,7 @@ private:
         terminal_.discardPendingInput();
         input_.discardTypedAhead();
         terminal_.clearScreen();
+        screen_.clear();
         const std::string warning = input_.takeWarning();
         if (!warning.empty()) std::fputs(warning.c_str(), stderr);
         if (!show(text_.prompt)) return false;
@@ -60,7 +64,7 @@ private:
             case ReadStatus::error: return failedRead();
             case ReadStatus::tooLong: return print(text_.lineTooLong, kMaxLine);
             case ReadStatus::line: {
-                if (terminal_.interactive()) terminal_.shown(line_ + '\n');  // the editor echoed it
+                if (terminal_.interactive()) echoed(line_ + '\n');
                 const double current = warn_ ? evalArith(&line_, prev_, &notes_) : evalLine(line_, prev_);
                 prev_ = current;
                 char number[kNumberRoom];
@@ -83,9 +87,19 @@ private:
         return false;
     }
 
+    // At a terminal, as many as fit in the window with the pause text and
+    // the cursor below them; the line above them stays in view.
     bool showNotes() {
+        std::vector<std::string> lines;
         for (const Note& note : notes_.take()) {
-            if (!print(text_.noteLine, note.column, describe(note, text_.notes).c_str())) return false;
+            lines.push_back(formatText(text_.noteLine, note.column, describe(note, text_.notes).c_str()));
+        }
+        if (std::size_t rows = 0, columns = 0; !lines.empty() && terminal_.windowSize(rows, columns)) {
+            const std::size_t used = rowsTaken(screen_, columns) + rowsTaken(text_.pause, columns) + 1;
+            lines = fitLines(std::move(lines), rows > used ? rows - used : 0, columns, text_);
+        }
+        for (const std::string& line : lines) {
+            if (!show(line)) return false;
         }
         return true;
     }
@@ -96,22 +110,25 @@ private:
     }
 
     bool show(std::string_view text) {
-        terminal_.shown(text);
+        echoed(text);
         return out_.write(text) && out_.flush();
+    }
+
+    // What is on the screen since the clear, the editor's echo included.
+    void echoed(std::string_view text) {
+        terminal_.shown(text);
+        if (terminal_.interactive()) screen_ += text;
     }
 
     template <typename... Values>
     bool print(const char* format, Values... values) {
-        // A note quotes at most a line twice, each byte escaped in at most four.
-        char buffer[256];
+        char buffer[256];  // a result, or the message of a line refused
         const int length = std::snprintf(buffer, sizeof buffer, format, values...);
         if (length < 0) return false;
-        if (static_cast<std::size_t>(length) < sizeof buffer)
+        if (static_cast<std::size_t>(length) < sizeof buffer) {
             return show(std::string_view(buffer, static_cast<std::size_t>(length)));
-        std::string text(static_cast<std::size_t>(length) + 1, '\0');
-        std::snprintf(text.data(), text.size(), format, values...);
-        text.pop_back();
-        return show(text);
+        }
+        return show(formatText(format, values...));
     }
 
     const Language& text_;
@@ -121,7 +138,8 @@ private:
     Output out_;
     Terminal terminal_;
     LineEditor input_;
-    std::string line_;  // the line typed, then as the evaluator rewrote it
+    std::string line_;    // the line typed, then as the evaluator rewrote it
+    std::string screen_;  // at a terminal, what is shown since the clear
     double prev_ = 0.0;
     int readError_ = 0;
 };

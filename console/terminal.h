@@ -4,6 +4,7 @@
 // class.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
@@ -27,7 +28,9 @@ public:
     void clearScreen();                 // the visible screen only: the scrollback stays
     void shown(std::string_view text);  // what is on the screen since the clear, to redraw it
     void discardPendingInput();         // typed-ahead input of a terminal, never piped lines
-    void restore();                     // colours and title; the size only if nobody resized the window
+    // The window's size as it is now; false where it cannot be told.
+    bool windowSize(std::size_t& rows, std::size_t& columns) const;
+    void restore();  // colours and title; the size only if nobody resized the window
 
     // Whether the program was continued after a stop, or the window resized,
     // since the last call: the line editor then redraws or measures again.

@@ -165,6 +165,16 @@ void Terminal::shown(std::string_view text) {
     screenLength = static_cast<std::sig_atomic_t>(length + kept);
 }
 
+bool Terminal::windowSize(std::size_t& rows, std::size_t& columns) const {
+    winsize size{};
+    if (!interactive_ || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return false;
+    }
+    rows = size.ws_row;
+    columns = size.ws_col;
+    return true;
+}
+
 void Terminal::discardPendingInput() {
     if (inputIsTerminal_) ::tcflush(STDIN_FILENO, TCIFLUSH);
 }

@@ -36,6 +36,14 @@ void Terminal::discardPendingInput() {
     if (inputIsTerminal_) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
 }
 
+bool Terminal::windowSize(std::size_t& rows, std::size_t& columns) const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!interactive_ || !GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return false;
+    rows = static_cast<std::size_t>(info.srWindow.Bottom - info.srWindow.Top + 1);
+    columns = static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+    return rows > 0 && columns > 0;
+}
+
 void Terminal::shown(std::string_view) {}
 
 void Terminal::restore() {

@@ -50,6 +50,8 @@ const Language kEnglish = {
                 "'%s' is %s: powers are computed in single precision, whose numbers run from about 1.4E-45 to 3.4E+38",
         },
     .noteLine = "Column %zu: %s\n",
+    .noteLeftOut = "%zu note does not fit in the window; tolvanex-batch -w shows it\n",
+    .notesLeftOut = "%zu notes do not fit in the window; tolvanex-batch -w shows them\n",
     .writeError = "write error",
     .readError = "read error",
     .errors = {},  // strerror speaks English

@@ -1,7 +1,9 @@
 // The texts of one language; each console is handed its table by main.
 #pragma once
 
+#include <cstdio>
 #include <span>
+#include <string>
 
 namespace tvx {
 
@@ -63,6 +65,10 @@ struct Language {
     const char* badDigits;  // the argument is the value given to --digits
     NoteTexts notes;
     const char* noteLine;  // a note in the console: its column, its text
+    // The line in place of the notes that do not fit in the console's
+    // window; printf formats whose argument is their number (a size_t).
+    const char* noteLeftOut;
+    const char* notesLeftOut;
     // What failed, between the program and the reason: "program: write error: reason".
     const char* writeError;
     const char* readError;
@@ -70,6 +76,17 @@ struct Language {
     std::span<const ErrorWords> errors;
     HistoryTexts history;
 };
+
+// One of the tables' printf formats, filled in.
+template <typename... Args>
+std::string formatText(const char* format, Args... args) {
+    const int length = std::snprintf(nullptr, 0, format, args...);
+    if (length <= 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, args...);
+    text.pop_back();
+    return text;
+}
 
 extern const Language kEnglish;
 extern const Language kPortuguese;

@@ -73,6 +73,8 @@ const Language kPortuguese = {
                 "a 3.4E+38",
         },
     .noteLine = "Coluna %zu: %s\n",
+    .noteLeftOut = "%zu nota nao cabe na janela; tolvanex-batch -w mostra-a\n",
+    .notesLeftOut = "%zu notas nao cabem na janela; tolvanex-batch -w mostra-as\n",
     .writeError = "erro de escrita",
     .readError = "erro de leitura",
     .errors = kErrors,

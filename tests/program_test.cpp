@@ -265,6 +265,80 @@ TEST(ConsoleTerminal, InterruptResetsTheColours) {
     EXPECT_TRUE(session.canonicalEcho());
 }
 
+// The rows of a window `columns` wide since the last clear, as a terminal
+// draws them: control sequences passed over, a long line wrapped. The last
+// row is the one the cursor is on.
+std::vector<std::string> screenRows(const std::string& output, std::size_t columns) {
+    const std::string text = screenAfterLastClear(output);
+    std::vector<std::string> rows(1);
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {  // ESC [ parameters, a final letter
+            for (i += 2; i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7e);) ++i;
+        } else if (c == '\x1b' && i + 1 < text.size() && text[i + 1] == ']') {  // ESC ] text BEL
+            i = std::min(text.find('\x07', i), text.size());
+        } else if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            rows.emplace_back();
+        } else if (c == '\b') {
+            column -= column > 0;
+        } else if (static_cast<unsigned char>(c) >= 0x20) {
+            if (column == columns) rows.emplace_back(), column = 0;
+            std::string& row = rows.back();
+            if (row.size() <= column) row.resize(column + 1, ' ');
+            row[column++] = c;
+        }
+    }
+    return rows;
+}
+
+// In the 70 by 7 window the console asks for, the prompt, the line typed and
+// its result stay in view: the notes that do not fit are counted in one line.
+TEST(ConsoleTerminal, WarnKeepsTheLineInViewInTheWindow) {
+    PtySession session(kEnglish, "xterm", false, {"--warn"});
+    ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
+    session.resize(7, 70);  // as a terminal that obeys the request
+    const std::string left = "2 notes do not fit in the window; tolvanex-batch -w shows them";
+    struct Case {
+        std::string line;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"3,5+1.5e3", {left}},
+        {"3,5+1", {"Column 1: '3,5' read as 3; ',5' ignored"}},  // one note fits
+        {"1+" + std::string(60, '2') + "+3,5+1.5e3", {}},        // the line takes two rows: no row is left
+    };
+    for (const Case& c : cases) {
+        session.type(c.line + "\r");
+        ASSERT_TRUE(ready(session, "continue...\r\n")) << c.line;
+        const auto rows = screenRows(session.output(), 70);
+        std::vector<std::string> expected = {"Enter arithmetic data:"};
+        for (std::size_t at = 0; at < c.line.size(); at += 70) expected.push_back(c.line.substr(at, 70));
+        expected.push_back(rows.size() > expected.size() ? rows[expected.size()] : "");  // the result
+        expected.push_back("");
+        expected.insert(expected.end(), c.notes.begin(), c.notes.end());
+        expected.push_back("Press \"Enter\" key to continue...");
+        expected.push_back("");  // the cursor
+        EXPECT_EQ(rows, expected) << c.line;
+        EXPECT_LE(rows.size(), 7u) << c.line;
+        session.type("\r");
+        ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
+    }
+    // A window that holds them all shows them all.
+    session.resize(24, 80);
+    session.type("3,5+1.5e3\r");
+    ASSERT_TRUE(ready(session, "continue...\r\n"));
+    const auto rows = screenRows(session.output(), 80);
+    EXPECT_EQ(rows.at(4), "Column 1: '3,5' read as 3; ',5' ignored");
+    EXPECT_TRUE(rows.at(5).starts_with("Column 8: lower-case 'e'")) << rows.at(5);
+    session.type("\r");
+    ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
+    session.type("\x04");
+    EXPECT_EQ(session.waitExit(), 0);
+}
+
 TEST(ConsoleTerminal, DumbTerminalGetsNoControlSequences) {
     PtySession session(kEnglish, "dumb");
     ASSERT_TRUE(session.waitFor("Enter arithmetic data:\r\n"));
