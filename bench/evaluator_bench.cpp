@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pairs.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/normarith.h"
 #include "evaluator/reduceops.h"
@@ -97,6 +98,13 @@ void registerFamilies() {
     }
 }
 
+void registerPairs() {
+    for (const tvx::bench::PairLine& p : tvx::bench::pairLines()) {
+        benchmark::RegisterBenchmark(("BM_Pair/" + p.name).c_str(),
+                                     [line = p.line](benchmark::State& state) { evaluate(state, line); });
+    }
+}
+
 // The same kind of lines in muparser's notation (explicit products, "_"
 // as a minus), parsed and evaluated each time as a calculator does.
 #ifdef TVX_BENCH_MUPARSER
@@ -154,6 +162,7 @@ BENCHMARK(BM_ReduceOps);
 
 int main(int argc, char** argv) {
     registerFamilies();
+    registerPairs();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

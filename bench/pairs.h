@@ -1,0 +1,70 @@
+// Lines that leave the usual notation by one character, each beside its plain
+// twin (the same line without the quirk), short and long; shared by the
+// benchmarks and the instruction counter.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tvx::bench {
+
+// A text of about `length` characters: `unit` repeated, then `tail`.
+inline std::string repeated(const std::string& unit, std::size_t length, const std::string& tail = "") {
+    std::string text;
+    while (text.size() + unit.size() + tail.size() <= length) text += unit;
+    return text + tail;
+}
+
+// `inner` inside as many brackets `open` ... ")" as `length` characters hold.
+inline std::string nested(const std::string& open, const std::string& inner, std::size_t length) {
+    const std::size_t depth = (length - inner.size()) / (open.size() + 1);
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += open;
+    return text + inner + std::string(depth, ')');
+}
+
+struct PairLine {
+    std::string name;  // quirk/short|long/plain|quirky
+    std::string line;
+};
+
+// Every pair: the short forms are 30-100 characters; the long ones put the
+// same line after about 1,500 characters of plain terms, so that the quirk
+// stands at the end. Last, 1,000 characters of nesting with and without a
+// final "=".
+inline std::vector<PairLine> pairLines() {
+    struct Pair {
+        const char* name;
+        const char* plain;
+        const char* quirky;
+    };
+    static const Pair kPairs[] = {
+        {"final_equals", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4="},
+        {"comma", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*12,5+[8/3]^2)/(2pi-e)+res*_4"},
+        {"tab", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*12.5\t+[8/3]^2)/(2pi-e)+res*_4"},
+        {"leading_point", "((1.25E3-17)*0.5+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*.5+[8/3]^2)/(2pi-e)+res*_4"},
+        {"trailing_point", "((1.25E3-17)*12+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*12.+[8/3]^2)/(2pi-e)+res*_4"},
+        {"exponent_plus", "((1E5-17)*12.5+[8/3]^2)/(2pi-e)+res*_4", "((1E+5-17)*12.5+[8/3]^2)/(2pi-e)+res*_4"},
+        {"unbalanced_open", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4", "(((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4"},
+        {"unknown_name", "sinh(30)*((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4",
+         "sind(30)*((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4"},
+        {"pie_group", "((1.25E3-17)*pi*e(2)+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*pie(2)+[8/3]^2)/(2pi-e)+res*_4"},
+    };
+    const auto longForm = [](const std::string& last) {
+        return repeated("(1.25E3-17)*12.5+[8/3]^2/(2pi-e)-res*_4+", 1500 - last.size()) + last;
+    };
+    std::vector<PairLine> lines;
+    for (const Pair& p : kPairs) {
+        for (const bool isLong : {false, true}) {
+            const std::string length = isLong ? "/long/" : "/short/";
+            lines.push_back({p.name + length + "plain", isLong ? longForm(p.plain) : p.plain});
+            lines.push_back({p.name + length + "quirky", isLong ? longForm(p.quirky) : p.quirky});
+        }
+    }
+    const std::string deep = nested("(", "7", 1001);
+    lines.push_back({"nesting_final_equals/long/plain", deep});
+    lines.push_back({"nesting_final_equals/long/quirky", deep + "="});
+    return lines;
+}
+
+}  // namespace tvx::bench
