@@ -3,13 +3,13 @@
 // group of the general way likewise goes through the one pass or flat scanning.
 #include "evaluator/evaluator.h"
 
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "evaluator/evalflat.h"
 #include "evaluator/normarith.h"
+#include "evaluator/notation.h"
 #include "evaluator/onepass.h"
 #include "evaluator/readingnotes.h"
 #include "evaluator/text.h"
@@ -19,7 +19,7 @@ namespace tvx {
 namespace {
 
 // The general way's value; a text whose brackets never resolve is NaN.
-double resultOf(std::optional<double> walked) { return walked.value_or(std::numeric_limits<double>::quiet_NaN()); }
+double resultOf(std::optional<double> walked) { return walked.value_or(kNeverResolved); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 #include "evaluator/charset.h"
@@ -19,6 +20,15 @@ inline constexpr CharSet kDigits("0123456789");
 inline constexpr CharSet kOperators("+-*/^");
 // What ends an operand of a bracket-free text: the operators and the final "=".
 inline constexpr CharSet kFlatOperandEnds("*+-/^=");
+
+// The blanks that the conversion of a number skips before it, as strtod does.
+inline constexpr CharSet kSpaces(" \t\n\v\f\r");
+
+// Characters that may follow a number inside its operand text without any
+// pass reading them or the conversion taking them in: the operand "12,5" is
+// 12. (A "." there follows a number that has its point or its exponent
+// already, and continues neither.)
+inline constexpr CharSet kIgnoredAfterNumber("0123456789.,;: \t\n\v\f\r");
 
 // A "-" directly after one of these letters belongs to the operand ("1E-5"):
 // the sweep writes "-" for "_" after them, and the walk and flat scanning
@@ -120,6 +130,9 @@ template <typename Before>
     if (c == '_') return kLetterMinus(before()) ? '-' : '_';
     return sweptOutsideLetterMinus(c, before);
 }
+
+// The value of a line whose brackets can never be matched.
+inline constexpr double kNeverResolved = std::numeric_limits<double>::quiet_NaN();
 
 // The negative marker and the keywords.
 inline constexpr char kMarker = '_';

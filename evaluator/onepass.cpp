@@ -44,7 +44,16 @@ template <bool kFlat>
 class OnePass {
 public:
     OnePass(std::string_view text, double prev, OnePassStorage& storage)
-        : s_(text), prev_(prev), frames_(storage.frames), bases_(storage.bases) {}
+        : s_(text), prev_(prev), frames_(storage.frames), bases_(storage.bases) {
+        // A final "=" joins the operand text before it, which reads as if it
+        // were not there, or follows a group or an operator, and then stands
+        // where the appended group's value would otherwise: 0 either way. No
+        // pass reads it but the one after "res".
+        if (!kFlat && s_.ends_with('=')) {
+            s_.remove_suffix(1);
+            finalEquals_ = true;
+        }
+    }
 
     std::optional<double> run() {
         frames_.clear();
@@ -68,11 +77,18 @@ public:
                 last_ = JustRead::group;
                 ++i;
             } else if (i == s_.size()) {
-                if (depth_ != 1) return std::nullopt;
+                if (finalEquals_ && last_ == JustRead::res) return std::nullopt;  // "res=" is "res*="
+                // A "(" left open is a group the walk finds no end of.
+                if (depth_ != 1) return kNeverResolved;
                 return kFlat ? r_->finish(pending_) : close();
+            } else if (!kFlat && swallowedGroup(i)) {
+                continue;
             } else if (!kFlat && sideBySideProduct(i)) {
                 reducer().op(pending_, '*');
                 expectOperand = true;
+            } else if (const std::size_t end = last_ == JustRead::number ? ignoredAfterNumber(s_, i) : kNoPos;
+                       end != kNoPos) {
+                i = end;
             } else {
                 return std::nullopt;
             }
@@ -80,15 +96,21 @@ public:
     }
 
 private:
-    [[gnu::always_inline]] char at(std::size_t i) const { return i < s_.size() ? s_[i] : '\0'; }
+    // The readings of the text below come in two forms: members for the
+    // reading loop, and static functions of the text for what is read
+    // seldom, kept out of line: a call that took the reader along would
+    // keep the loop's state out of registers.
+    [[gnu::always_inline]] static char at(std::string_view s, std::size_t i) { return i < s.size() ? s[i] : '\0'; }
+    [[gnu::always_inline]] char at(std::size_t i) const { return at(s_, i); }
 
     // The character as the sweep leaves it. A "_" after a letter-minus
     // letter is never read here: the one pass declines a line at those letters.
-    [[gnu::always_inline]] char swept(std::size_t i) const {
-        const char c = at(i);
+    [[gnu::always_inline]] static char swept(std::string_view s, std::size_t i) {
+        const char c = at(s, i);
         if (kFlat) return c;
-        return sweptOutsideLetterMinus(c, [&] { return i > 0 ? s_[i - 1] : '\0'; });
+        return sweptOutsideLetterMinus(c, [&] { return i > 0 ? s[i - 1] : '\0'; });
     }
+    [[gnu::always_inline]] char swept(std::size_t i) const { return swept(s_, i); }
 
     static_assert(kResWord.size() == 3 && kPiWord.size() == 2 && kEWord.size() == 1);
     [[gnu::always_inline]] bool startsRes(std::size_t i) const {
@@ -113,6 +135,7 @@ private:
         if (startsRes(i)) return token(i + kResWord.size(), JustRead::res, prev_, i, expectOperand);
         if (startsE(i)) return token(i + kEWord.size(), lateE_ ? JustRead::lateE : JustRead::e, kE, i, expectOperand);
         if (kLetters(c)) return name(i);
+        if (kSpaces(c) || c == '.') return quirkyNumber(i, i, false, expectOperand);
         if (kOperators(c) || (c == ')' && !kFlat) || i == s_.size()) {
             read(0.0, SignOrigin::unknown);  // at the start or after an operator
             last_ = JustRead::empty;
@@ -139,31 +162,79 @@ private:
     }
 
     // Blanks, then digits with an optional fraction and an optional exponent
-    // "E", "E-". `digits` is where the blanks or digits begin, after any marker.
+    // "E", "E-". `digits` is where the blanks or digits begin, after any
+    // marker. Anything else, such as ".5", "12." or what follows a number in
+    // "1.2.3" or "1E+5", is read by quirkyNumber(), kept out of this loop.
     [[gnu::always_inline]] bool number(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
         std::size_t j = digits;
         while (at(j) == ' ') ++j;
         const std::size_t first = j;
         const auto chars = [this](std::size_t k) { return at(k); };
-        // ".5", "1." and what follows a number in "1.2.3" or "1E+5" read
-        // otherwise the general way.
         std::uint64_t m = 0;
-        if (readDigits(chars, j, m) == 0) return false;
+        if (readDigits(chars, j, m) == 0) return quirkyNumber(i, digits, negated, expectOperand);
         std::size_t fraction = 0;
-        if (at(j) == '.' && (fraction = readDigits(chars, ++j, m)) == 0) return false;
+        if (at(j) == '.' && (fraction = readDigits(chars, ++j, m)) == 0) {
+            return quirkyNumber(i, digits, negated, expectOperand);
+        }
         bool exponent = false;
         if (at(j) == 'E') {
             const std::size_t end = exponentEnd<kLineExponent>(chars, j);
-            if (end == j) return false;
+            if (end == j) return quirkyNumber(i, digits, negated, expectOperand);
             j = end;
             exponent = true;
         }
-        if (at(j) == '.' || at(j) == 'E') return false;
+        if (at(j) == '.' || at(j) == 'E') return quirkyNumber(i, digits, negated, expectOperand);
         // The digits' count bounds the mantissa; past it, or with an exponent
         // or blanks, the full conversion.
         const bool isShort = !exponent && first == digits && j - first - (fraction > 0) <= kShortDecimalDigits;
         const double value = isShort ? shortDecimalValue(m, fraction) : toNumber(s_.substr(digits, j - digits));
         return token(j, JustRead::number, negated ? value * -1.0 : value, i, expectOperand);
+    }
+
+    // Any blanks, digits with an optional "." and fraction digits (".5" and
+    // "12." too), an optional exponent; then what the operand text holds
+    // after the number and the conversion does not take in
+    // (kIgnoredAfterNumber, and an "E" that begins no exponent: "1E+5" is
+    // 1+5). An operand text that holds more than the number must end there.
+    [[gnu::always_inline]] bool quirkyNumber(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
+        const NumberRead n = readQuirkyNumber(s_, digits);
+        return n.end != kNoPos && token(n.end, JustRead::number, negated ? n.value * -1.0 : n.value, i, expectOperand);
+    }
+    struct NumberRead {
+        std::size_t end;  // of the operand text, or kNoPos
+        double value;
+    };
+    static constexpr std::size_t kNoPos = std::string_view::npos;
+    [[gnu::noinline]] static NumberRead readQuirkyNumber(std::string_view s, std::size_t digits) {
+        const auto chars = [s](std::size_t k) { return at(s, k); };
+        std::size_t j = digits;
+        while (kSpaces(at(s, j))) ++j;
+        const std::size_t first = j;
+        std::uint64_t m = 0;
+        const std::size_t whole = readDigits(chars, j, m);
+        const std::size_t fraction = at(s, j) == '.' ? readDigits(chars, ++j, m) : 0;
+        if (whole + fraction == 0) return {kNoPos, 0};
+        const std::size_t exponentAt = j;
+        j = exponentEnd<kLineExponent>(chars, j);
+        const bool exponent = j > exponentAt;
+        const std::size_t numberEnd = j;
+        // After "E-" the "-" would join the operand text; "E_" is "E-", and
+        // its "_" ends no operand here.
+        if (!exponent && at(s, j) == 'E' && at(s, j + 1) != '-') ++j;
+        while (kIgnoredAfterNumber(at(s, j))) ++j;
+        // The products side by side follow a number that ends with a digit.
+        if ((j > numberEnd || !kDigits(at(s, j - 1))) && !endsOperand(s, j)) return {kNoPos, 0};
+        const bool isShort = !exponent && first == digits && whole + fraction <= kShortDecimalDigits;
+        return {j, isShort ? shortDecimalValue(m, fraction) : toNumber(s.substr(digits, numberEnd - digits))};
+    }
+
+    // After a number at i, what its operand text holds up to an operator, a
+    // ")" or the end, and the conversion does not take in ("12,5" is 12):
+    // where that ends, or kNoPos.
+    [[gnu::noinline]] static std::size_t ignoredAfterNumber(std::string_view s, std::size_t i) {
+        std::size_t j = i;
+        while (kIgnoredAfterNumber(at(s, j))) ++j;
+        return j > i && endsOperand(s, j) ? j : kNoPos;
     }
 
     // The operand that ends at `end`, with any blanks after it, which must
@@ -182,19 +253,44 @@ private:
         return true;
     }
 
-    [[gnu::always_inline]] bool endsOperand(std::size_t j) const {
-        const char c = swept(j);
-        return kOperators(c) || (c == ')' && !kFlat) || j == s_.size();
+    [[gnu::always_inline]] static bool endsOperand(std::string_view s, std::size_t j) {
+        const char c = swept(s, j);
+        return kOperators(c) || (c == ')' && !kFlat) || j == s.size();
     }
+    [[gnu::always_inline]] bool endsOperand(std::size_t j) const { return endsOperand(s_, j); }
 
-    // A name that the one pass knows, directly before a bracket: passed over.
+    // A name directly before a bracket: passed over.
     [[gnu::always_inline]] bool name(std::size_t& i) {
         if (kFlat) return false;
         std::size_t j = i;
-        while (kLetters(at(j))) ++j;
+        while (kLetters(swept(j))) ++j;  // an "x" is a product
         const std::string_view letters = s_.substr(i, j - i);
-        if (swept(j) != '(' || !isOnePassName(letters)) return false;
+        if (swept(j) != '(' || !(isOnePassName(letters) || passedOver(letters))) return false;
         open();
+        i = j + 1;
+        return true;
+    }
+
+    // Whether the walk passes over `letters`, which stand where an operand
+    // may begin and directly before a "(", as a name: they start with one of
+    // kNameStarts, and hold no "b", which would open a stretch running past
+    // the "(". The name runs to that "(" whatever products normalising
+    // writes among its letters, for it writes no bracket. A single letter
+    // after "res" would take no product ("ress(" is all one operand).
+    [[gnu::always_inline]] static bool passedOver(std::string_view letters) {
+        return letters.size() >= 2 && kNameStarts(letters[0]) && letters.find('b') == std::string_view::npos;
+    }
+
+    // After "pie" on the line's own level, "(" begins no product: the
+    // operand text "e(...)" runs to the next operator and is e. Read where
+    // the group holds only characters that no pass reads and an operator or
+    // the end follows it. Inside a group, normalising the group's text again
+    // puts a "*" after the "e".
+    [[gnu::always_inline]] bool swallowedGroup(std::size_t& i) {
+        if (last_ != JustRead::lateE || !lateAfterPi_ || depth_ != 1 || swept(i) != '(') return false;
+        std::size_t j = i + 1;
+        while (kIgnoredAfterNumber(at(j))) ++j;
+        if (swept(j) != ')' || !endsOperand(j + 1)) return false;
         i = j + 1;
         return true;
     }
@@ -218,8 +314,13 @@ private:
     // begins at i, in every line that the one pass reads (kSideBySide).
     [[gnu::always_inline]] bool sideBySideProduct(std::size_t i) {
         const Follows next = follower(i);
+        if (last_ == JustRead::lateE && lateAfterPi_ && depth_ > 1 &&
+            (next == Follows::group || next == Follows::groupInGroup)) {
+            return true;  // "pi*e(" again normalised: the implicit products
+        }
         const int pass = kSideBySidePass[static_cast<std::size_t>(last_)][static_cast<std::size_t>(next)];
         lateE_ = next == Follows::e && pass > kImplicitProducts;
+        lateAfterPi_ = lateE_ && last_ == JustRead::pi;
         return pass >= 0;
     }
 
@@ -290,6 +391,8 @@ private:
     std::size_t depth_ = 1;                            // frames open, the line's own included
     JustRead last_ = JustRead::empty;
     bool lateE_ = false;
+    bool lateAfterPi_ = false;  // the "e" comes late after "pi", not after "res"
+    bool finalEquals_ = false;
 };
 
 // Kept apart from the entries, which find the storage in the Scratch: the

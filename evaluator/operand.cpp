@@ -16,8 +16,6 @@
 namespace tvx {
 namespace {
 
-constexpr CharSet kSpaces(" \t\n\v\f\r");
-
 // The text read through at(j), NUL past its end.
 auto charsOf(std::string_view s) {
     return [s](std::size_t j) { return j < s.size() ? s[j] : '\0'; };

@@ -2,6 +2,8 @@
 // way's. Its values are checked against the reference in the differential test.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "evaluator/onepass.h"
@@ -55,13 +57,38 @@ TEST(OnePass, ReadsTheUsualNotation) {
     }
 }
 
+// Lines one character away from the usual notation, read in the same pass:
+// what an operand text holds after its number, numbers without digits on
+// one side of the point, a final "=", a "(" never closed, names that no
+// table lists, and "pie(2)" on the line's own level and inside a group.
+TEST(OnePass, ReadsLinesOneCharacterAway) {
+    for (const char* text :
+         {"1.",       ".5",          "_1.",    "2*.5",       "1.2.3",    "1E+5",       "1.5E*2",   "2,5",
+          "12,5+1",   "1\t+2",       "\t1+2",  "(2,5)",      "2=",       "(1+2)=",     "((7))=",   "2+=",
+          "=",        "pi=",         "(1",     "((1)+2",     "2*(3",     "sd(3)",      "sind(30)", "2sind(3)",
+          "resad(2)", "sae(tan(1))", "pie(2)", "pie(2,5)+1", "(pie(2))", "(pie((2)))", "2+pie()"}) {
+        EXPECT_TRUE(tvx::evalOnePass(text, 2).has_value()) << text;
+    }
+}
+
+// A "(" that no ")" closes: the general way finds no end of that group.
+TEST(OnePass, AnOpenBracketLeftOpenIsNotANumber) {
+    for (const char* text : {"(1", "2+(3*(4)", "sin(1", "(((", "(2="}) {
+        const std::optional<double> value = tvx::evalOnePass(text, 2);
+        ASSERT_TRUE(value.has_value()) << text;
+        EXPECT_TRUE(std::isnan(*value)) << text;
+    }
+}
+
 // Each of these reads differently under the finer rules of normalising and
 // walking, or is not the usual notation at all: left to the general way.
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
     for (const char* text :
-         {"1.",        ".5",       "(1",     "1)",    "1E+5",   "1E_5", "2B-3",      "pie(2)",   "pie2",  "rese(2)",
-          "e(tan(1))", "res((2))", "res 2",  "2 (3)", "(2) +1", " pi",  "2^--3",     "_sin(30)", "__2",   "_",
-          "esin(1)",   "abs(1)",   "exp(1)", "sin 1", "5=3",    "2,5",  "lb(2)b(8)", "2X3",      "1\t+2", "2^ -3"}) {
+         {"1)",      "1E_5",      "1E-+5",  "2B-3",   "pie2",    "rese(2)",   "e(tan(1))", "res((2))",
+          "res 2",   "2 (3)",     "(2) +1", " pi",    "2^--3",   "_sin(30)",  "__2",       "_",
+          "esin(1)", "abs(1)",    "exp(1)", "sin 1",  "5=3",     "lb(2)b(8)", "2X3",       "2^ -3",
+          "_.5",     "2.(3)",     "2,5(3)", "res=",   "ress(2)", "s(2)",      "rad2(1)",   "pie(2)3",
+          "pie(2x)", "pie(2)(3)", "2==",    "1E5E+2", "(2).5"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
@@ -69,7 +96,8 @@ TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
 TEST(OnePass, FlatTextsAreOneOperandBetweenOperators) {
     EXPECT_EQ(tvx::evalOnePassFlat("1+2*3", 0), 7);
     EXPECT_EQ(tvx::evalOnePassFlat("_res^2", 3), -9);
-    for (const char* text : {"(1)", "2pi", "2x3", "[1]", "1 2"}) {
+    EXPECT_EQ(tvx::evalOnePassFlat("1,5*2", 0), 2);
+    for (const char* text : {"(1)", "2pi", "2x3", "[1]", "1 2", "1=2"}) {
         EXPECT_FALSE(tvx::evalOnePassFlat(text, 0).has_value()) << text;
     }
 }

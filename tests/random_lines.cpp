@@ -42,7 +42,9 @@ std::string usualLine(std::mt19937& rng) {
     static const char* const operators[] = {"+", "-", "*", "/", "^", "x", "^-", "*-", "--"};
     static const char* const opens[] = {"(", "[", "{", "_(", "sin(", "rad(", "deg(", "sqrt(", "ln(", "atan("};
     static const char* const closes[] = {")", "]", "}"};
-    static const char* const rare[] = {" ", "t", "E", ".", "b", "(", ")", "e(t", "_", "2 ", " 3", "pie", "rese"};
+    static const char* const rare[] = {" ",  "t",   "E",  ".",     "b",      "(",    ")",  "e(t",
+                                       "_",  "2 ",  " 3", "pie",   "rese",   "12,5", "\t", ".5",
+                                       "3.", "1E+", "=",  "sind(", "pie(2)", "sd(",  "1E", ","};
     std::uniform_int_distribution<int> pick(0, 99);
     auto any = [&](const auto& list) { return list[static_cast<std::size_t>(pick(rng)) % std::size(list)]; };
     std::string line;
