@@ -263,7 +263,7 @@ private:
     [[gnu::always_inline]] bool name(std::size_t& i) {
         if (kFlat) return false;
         std::size_t j = i;
-        while (kLetters(swept(j))) ++j;  // an "x" is a product
+        while (kLetters(at(j))) ++j;
         const std::string_view letters = s_.substr(i, j - i);
         if (swept(j) != '(' || !(isOnePassName(letters) || passedOver(letters))) return false;
         open();
@@ -274,11 +274,11 @@ private:
     // Whether the walk passes over `letters`, which stand where an operand
     // may begin and directly before a "(", as a name: they start with one of
     // kNameStarts, and hold no "b", which would open a stretch running past
-    // the "(". The name runs to that "(" whatever products normalising
+    // the "(", and no "x", a product. The name runs to that "(" whatever products normalising
     // writes among its letters, for it writes no bracket. A single letter
     // after "res" would take no product ("ress(" is all one operand).
     [[gnu::always_inline]] static bool passedOver(std::string_view letters) {
-        return letters.size() >= 2 && kNameStarts(letters[0]) && letters.find('b') == std::string_view::npos;
+        return letters.size() >= 2 && kNameStarts(letters[0]) && letters.find_first_of("bx") == std::string_view::npos;
     }
 
     // After "pie" on the line's own level, "(" begins no product: the
