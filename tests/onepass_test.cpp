@@ -88,7 +88,7 @@ TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
           "res 2",   "2 (3)",     "(2) +1", " pi",    "2^--3",   "_sin(30)",  "__2",       "_",
           "esin(1)", "abs(1)",    "exp(1)", "sin 1",  "5=3",     "lb(2)b(8)", "2X3",       "2^ -3",
           "_.5",     "2.(3)",     "2,5(3)", "res=",   "ress(2)", "s(2)",      "rad2(1)",   "pie(2)3",
-          "pie(2x)", "pie(2)(3)", "2==",    "1E5E+2", "(2).5"}) {
+          "pie(2x)", "pie(2)(3)", "2==",    "1E5E+2", "(2).5",   "six(2)"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
