@@ -14,13 +14,13 @@ struct place {
     int language;
 };
 
-static void print_note(void *context, const tvx_note *note) {
-    const struct place *at = (const struct place *)context;
+static void print_note(void* context, const tvx_note* note) {
+    const struct place* at = (const struct place*)context;
     char sentence[256];
     size_t length = tvx_describe(note, at->language, sentence, sizeof sentence);
-    char *text = sentence;
+    char* text = sentence;
     if (length >= sizeof sentence) { /* too long for the buffer: ask again with room */
-        text = (char *)malloc(length + 1);
+        text = (char*)malloc(length + 1);
         if (text == NULL) exit(1);
         tvx_describe(note, at->language, text, length + 1);
     }
@@ -29,12 +29,12 @@ static void print_note(void *context, const tvx_note *note) {
 }
 
 /* Reads one line without its end into *line (grown as needed); 0 at the end. */
-static int read_line(char **line, size_t *size, size_t *length) {
+static int read_line(char** line, size_t* size, size_t* length) {
     *length = 0;
     for (;;) {
         if (*size - *length < 2) {
             *size = *size * 2 + 64;
-            *line = (char *)realloc(*line, *size);
+            *line = (char*)realloc(*line, *size);
             if (*line == NULL) exit(1);
         }
         if (fgets(*line + *length, (int)(*size - *length), stdin) == NULL) return *length > 0;
@@ -47,7 +47,7 @@ static int read_line(char **line, size_t *size, size_t *length) {
     }
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     struct place at = {0, argc > 1 && strcmp(argv[1], "pt") == 0 ? TVX_PORTUGUESE : TVX_ENGLISH};
     char *line = NULL, *text = NULL;
     size_t size = 0, length = 0, room = 0;
@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
         ++at.line;
         if (needed >= room) {
             room = needed + 1;
-            text = (char *)realloc(text, room);
+            text = (char*)realloc(text, room);
             if (text == NULL) return 1;
             tvx_rewrite(line, length, res, 0, &value, text, room);
         }
