@@ -285,8 +285,19 @@ std::string numbered(int from, int to) {
     return lines;
 }
 
-#define NEEDS_ROOT() \
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to stand for a second user (CI runs as root)"
+// The second user runs the program from the build: every folder above it must
+// let others through (a clone under `mktemp -d`, mode 0700, does not).
+bool othersCanRun(const fs::path& program) {
+    for (fs::path p = fs::absolute(program); p != p.root_path(); p = p.parent_path()) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+    }
+    return true;
+}
+
+#define NEEDS_ROOT()                                                                                  \
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to stand for a second user (CI runs as root)"; \
+    if (!othersCanRun(kEnglish)) GTEST_SKIP() << "a second user cannot reach " << kEnglish
 
 // An entry starts on a line of its own, and a last line without its newline
 // is a whole entry.
