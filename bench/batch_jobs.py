@@ -3,7 +3,8 @@
 callgrind (10,000 lines less 5,000, so that start-up counts for nothing),
 overall and on the reading thread alone; then its wall time for each -j,
 the values of -j timed in turn, several rounds, with the range of each and
-its ratio to -j 1.
+its ratio to -j 1. Beside each -j N, the machine's own ceiling: N copies of
+-j 1 at once, each on an Nth of the lines, which share nothing.
 
     bench/batch_jobs.py [--build build-release] [--lines 2000000] [--runs 5] [--jobs 1,2,4,8,15]
 """
@@ -63,16 +64,34 @@ def main():
 
         path = corpus(args.lines, folder)
 
-        def run(_, command):
+        with open(path) as f:
+            lines = f.readlines()
+
+        def parts(n):
+            names = []
+            for i in range(n):
+                names.append(os.path.join(folder, f"part{n}-{i}.txt"))
+                with open(names[-1], "w") as f:
+                    f.writelines(lines[len(lines) * i // n:len(lines) * (i + 1) // n])
+            return names
+
+        def run(_, commands):
             start = time.perf_counter()
-            subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+            running = [subprocess.Popen(c, stdout=subprocess.DEVNULL) for c in commands]
+            if any(p.wait() != 0 for p in running):
+                sys.exit(f"{commands[0][0]} failed")
             return time.perf_counter() - start
 
-        commands = {jobs: [batch, f"-j{jobs}", path] for jobs in args.jobs.split(",")}
+        commands = {}
+        for jobs in args.jobs.split(","):
+            commands[jobs] = [[batch, f"-j{jobs}", path]]
+            if jobs != "1":
+                commands[jobs + " copies"] = [[batch, part] for part in parts(int(jobs))]
         times = interleaved(commands, args.runs, run)
-        base = min(times[next(iter(commands))])
+        base = min(times["1"])
         for jobs, figures in times.items():
-            print(f"-j {jobs:>3}: {min(figures):.3f}-{max(figures):.3f} s, best {base / min(figures):.1f} times -j 1's best")
+            what = f"{jobs.split()[0]:>3} copies of -j 1 on parts" if "copies" in jobs else f"-j {jobs:>3}"
+            print(f"{what:>26}: {min(figures):.3f}-{max(figures):.3f} s, best {base / min(figures):.1f} times -j 1's best")
 
 
 if __name__ == "__main__":

@@ -73,7 +73,7 @@ struct Options {
     bool warn = false;
     int digits = tvx::kShortest;
     int jobs = 1;
-    std::size_t blockBytes = 65536;  // the characters of lines in a block that one thread evaluates
+    std::size_t blockBytes = 0;  // the characters of lines in a block that one thread evaluates; 0 for the default
     std::vector<std::string> expressions;
     std::vector<std::string> files;
 };
@@ -137,6 +137,13 @@ int parseOptions(int argc, char** argv, Options& options) {
     if (const char* bytes = std::getenv("TOLVANEX_BATCH_BLOCK_BYTES")) {
         int n = 0;
         if (tvx::readWholeNumber(bytes, 1, 1 << 24, n)) options.blockBytes = static_cast<std::size_t>(n);
+    }
+    // Each handover of a block is a chance for a thread to go idle, so threads
+    // take larger blocks, up to 256 KiB, while the blocks out (twice as many
+    // as threads) stay within about 8 MiB.
+    if (options.blockBytes == 0) {
+        const std::size_t share = (std::size_t{4} << 20) / static_cast<std::size_t>(options.jobs);
+        options.blockBytes = options.jobs > 1 ? std::clamp<std::size_t>(share, 65536, 262144) : 65536;
     }
     return -1;
 }
@@ -205,9 +212,10 @@ struct Block {
 // the output as -j 1 meets them: results, notes, refusals, failures, and the
 // flush before each read at a line's start. So both streams get the same
 // bytes in the same order, with the same status, also when a write fails.
-// At most `jobs` blocks are out at once, and one more is being read; before
-// a read that would wait for input, every block out is taken back, so that a
-// line from a slow pipe is answered at once.
+// At most twice `jobs` blocks are out at once (with -j 1, one), so that a
+// thread finds the next block waiting when it is done with one, and one more
+// is being read; before a read that would wait for input, every block out is
+// taken back, so that a line from a slow pipe is answered at once.
 class Batch {
 public:
     explicit Batch(const Options& options)
@@ -218,6 +226,7 @@ public:
           // Before a read a block holds less than blockBytes_, or the kept part
           // of one line not yet ended; an -e expression adds a line at most.
           blockRoom_(std::max(blockBytes_, tvx::kMaxLine + 2) + readBytes_ + tvx::kMaxLine),
+          maxSent_(options.jobs > 1 ? 2 * static_cast<std::size_t>(options.jobs) : 1),
           pool_(options.jobs > 1 ? static_cast<unsigned>(options.jobs) : 0) {
         current_ = std::make_unique<Block>(blockRoom_);
     }
@@ -341,7 +350,7 @@ private:
     void sendOut() {
         closeLines();
         if (current_->pieces.empty()) return;
-        if (sent_.size() >= static_cast<std::size_t>(options_.jobs)) takeBack();
+        if (sent_.size() >= maxSent_) takeBack();
         Block* block = current_.get();
         block->evaluated = pool_.submit([this, block] { evaluate(*block); });
         sent_.push_back(std::move(current_));
@@ -552,6 +561,7 @@ private:
     const std::size_t blockBytes_;
     const std::size_t readBytes_;  // at most, in one read
     const std::size_t blockRoom_;
+    const std::size_t maxSent_;  // blocks out to be evaluated, at most
     std::unique_ptr<Block> current_;
     std::vector<std::unique_ptr<Block>> spare_;  // taken back, for reuse
     bool linesOpen_ = false;                     // the last piece of the block being read takes lines

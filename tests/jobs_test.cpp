@@ -1,7 +1,11 @@
 // tolvanex-batch -j N against -j 1: the same bytes on standard output and
 // standard error, the same status, whatever the lines, their sources, the
 // size of the blocks that the threads take, and the failures met.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -179,6 +183,44 @@ TEST(Jobs, BadCountsAreRefused) {
     }
     EXPECT_EQ(runPiped(kBatch, {"--jobs=1024"}, "1\n").out, "1\n");
     EXPECT_EQ(runPiped(kBatch, {"--jobs", "1"}, "res+1\n").out, "1\n");
+}
+
+// The largest resident size, in KiB, of tolvanex-batch with `args` and its
+// standard input from `input`, its output to /dev/null.
+long peakKib(const std::string& input, const std::vector<std::string>& args) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(::open(input.c_str(), O_RDONLY), 0);
+        ::dup2(::open("/dev/null", O_WRONLY), 1);
+        std::vector<char*> argv = {const_cast<char*>(kBatch.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return usage.ru_maxrss;
+}
+
+// What is read and not yet written is a few blocks for each job, not the input.
+TEST(Jobs, MemoryDoesNotGrowWithTheInput) {
+    const tvxtest::TempFolder folder;
+    const std::string small = folder.path() + "/small", large = folder.path() + "/large";
+    {
+        std::ofstream s(small), l(large);
+        for (int i = 0; i < 1500000; ++i) {
+            const std::string line = std::to_string(i % 977) + "*(res+" + std::to_string(i % 13) + ")/7.5-1\n";
+            if (i < 300000) s << line;
+            l << line;
+        }
+    }
+    for (const char* jobs : {"-j1", "-j4"}) {
+        const long growth = peakKib(large, {jobs}) - peakKib(small, {jobs});
+        EXPECT_LT(growth, 2048) << jobs << ": " << growth << " KiB more for five times the lines";
+    }
 }
 
 }  // namespace
