@@ -44,16 +44,7 @@ template <bool kFlat>
 class OnePass {
 public:
     OnePass(std::string_view text, double prev, OnePassStorage& storage)
-        : s_(text), prev_(prev), frames_(storage.frames), bases_(storage.bases) {
-        // A final "=" joins the operand text before it, which reads as if it
-        // were not there, or follows a group or an operator, and then stands
-        // where the appended group's value would otherwise: 0 either way. No
-        // pass reads it but the one after "res".
-        if (!kFlat && s_.ends_with('=')) {
-            s_.remove_suffix(1);
-            finalEquals_ = true;
-        }
-    }
+        : s_(text), prev_(prev), frames_(storage.frames), bases_(storage.bases) {}
 
     std::optional<double> run() {
         frames_.clear();
@@ -77,7 +68,6 @@ public:
                 last_ = JustRead::group;
                 ++i;
             } else if (i == s_.size()) {
-                if (finalEquals_ && last_ == JustRead::res) return std::nullopt;  // "res=" is "res*="
                 // A "(" left open is a group the walk finds no end of.
                 if (depth_ != 1) return kNeverResolved;
                 return kFlat ? r_->finish(pending_) : close();
@@ -392,13 +382,21 @@ private:
     JustRead last_ = JustRead::empty;
     bool lateE_ = false;
     bool lateAfterPi_ = false;  // the "e" comes late after "pi", not after "res"
-    bool finalEquals_ = false;
 };
 
 // Kept apart from the entries, which find the storage in the Scratch: the
 // thread-local access would cost the reading loop registers.
 template <bool kFlat>
 [[gnu::noinline]] std::optional<double> readOnePass(std::string_view text, double prev, OnePassStorage& storage) {
+    // A final "=" joins the operand text before it, which reads as if it
+    // were not there, or follows a group or an operator, and then stands
+    // where the appended group's value would otherwise: 0 either way. No
+    // pass reads it but the one after "res" ("res=" is "res*="), which the
+    // general way reads.
+    if (!kFlat && text.ends_with('=')) {
+        text.remove_suffix(1);
+        if (text.ends_with(kResWord)) return std::nullopt;
+    }
     return OnePass<kFlat>(text, prev, storage).run();
 }
 
