@@ -3,6 +3,7 @@
 
 #ifdef TVX_HAVE_LIBEDIT
 #include <histedit.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,24 @@ std::size_t lineLength(EditLine* el) {
     return static_cast<std::size_t>(line->lastchar - line->buffer);
 }
 
+// Waits for keys at fd. A stop can come between two reads as well as during
+// one, so the wait ends too once the program is continued, and then gives
+// false: the line is to be drawn again. After a resize the editor measures
+// the window again.
+bool keysCame(EditLine* el, int fd) {
+    const int continuedFd = Terminal::continuedDescriptor();
+    if (continuedFd < 0) return true;
+    pollfd waits[2] = {{fd, POLLIN, 0}, {continuedFd, POLLIN, 0}};
+    for (;;) {
+        const int n = ::poll(waits, 2, -1);
+        const int error = errno;
+        if (Terminal::takeResized()) el_resize(el);
+        if (Terminal::takeContinued()) return false;
+        if (n > 0 && waits[0].revents != 0) return true;
+        if (n < 0 && error != EINTR) return true;  // the read reports what is wrong
+    }
+}
+
 // One key for the editor. The terminal's own signals are handled by Terminal:
 // a stop interrupts the read, and the line is then redrawn; after a resize
 // the editor measures the window again before it draws the next key. Bytes
@@ -53,6 +72,10 @@ extern "C" int readKey(EditLine* el, wchar_t* key) {
     if (keys->interrupted) return 0;
     for (;;) {
         if (keys->at == keys->end) {
+            if (!keysCame(el, keys->fd)) {
+                el_set(el, EL_REFRESH);
+                continue;
+            }
             const ssize_t n = ::read(keys->fd, keys->block, sizeof keys->block);
             const int error = errno;
             if (Terminal::takeResized()) el_resize(el);

@@ -36,6 +36,10 @@ public:
     // since the last call: the line editor then redraws or measures again.
     static bool takeContinued();
     static bool takeResized();
+    // A descriptor that is readable once the program has been continued,
+    // until takeContinued(), so that a wait for keys that began after the
+    // stop ends too; -1 where there is none.
+    static int continuedDescriptor();
 
 private:
     bool inputIsTerminal_ = false;

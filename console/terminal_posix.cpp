@@ -2,6 +2,7 @@
 // back at exit, on a fatal signal and on a stop.
 #include "console/terminal.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +41,10 @@ volatile std::sig_atomic_t screenLength = 0;
 
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
+// A byte goes into this pipe with each continuation: a stop that comes
+// between two reads interrupts none, and the wait for the next keys must
+// still hear of it.
+int continuedPipe[2] = {-1, -1};
 
 void writeAll(const char* bytes, std::size_t length) {
     while (length > 0) {
@@ -108,6 +113,10 @@ extern "C" void stopAndContinue(int sig) {
     writeText(kClear);
     writeAll(screen, static_cast<std::size_t>(screenLength));
     continued = 1;
+    if (continuedPipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(continuedPipe[1], &byte, 1);  // a full pipe wakes all the same
+    }
     errno = savedErrno;
 }
 
@@ -142,6 +151,7 @@ void Terminal::setUp() {
     }
     haveStartModes = inputIsTerminal_ && ::tcgetattr(STDIN_FILENO, &startModes) == 0;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(sig, restoreAndExit);
+    if (continuedPipe[0] < 0 && ::pipe2(continuedPipe, O_CLOEXEC | O_NONBLOCK) != 0) continuedPipe[0] = -1;
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) install(sig, stopAndContinue);
     install(SIGWINCH, noteResize, SA_RESTART);
     std::fflush(stdout);
@@ -189,10 +199,16 @@ void Terminal::restore() {
 }
 
 bool Terminal::takeContinued() {
+    char bytes[64];
+    if (continuedPipe[0] >= 0) {
+        while (::read(continuedPipe[0], bytes, sizeof bytes) > 0) {}
+    }
     if (continued == 0) return false;
     continued = 0;
     return true;
 }
+
+int Terminal::continuedDescriptor() { return continuedPipe[0]; }
 
 bool Terminal::takeResized() {
     if (resized == 0) return false;

@@ -53,6 +53,7 @@ void Terminal::restore() {
 }
 
 bool Terminal::takeContinued() { return false; }
+int Terminal::continuedDescriptor() { return -1; }
 bool Terminal::takeResized() { return false; }
 
 }  // namespace tvx
