@@ -1,12 +1,18 @@
 #include "console/workpool.h"
 
+#include <system_error>
 #include <utility>
 
 namespace tvx {
 
+// Where the system starts no more threads (a limit on processes, or on the
+// address space for their stacks), the pool works with those it has, and
+// with none runs each task at once, as it does when asked for none.
 WorkPool::WorkPool(unsigned threads) : queue_(new Queue) {
     threads_.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back(&WorkPool::work, std::ref(*queue_));
+    try {
+        for (unsigned i = 0; i < threads; ++i) threads_.emplace_back(&WorkPool::work, std::ref(*queue_));
+    } catch (const std::system_error&) {}
 }
 
 // On Windows, a thread that ends after the evaluator's thread-local storage

@@ -14,6 +14,7 @@ namespace tvx {
 
 class WorkPool {
 public:
+    // As many threads as the system starts, up to `threads`.
     explicit WorkPool(unsigned threads);
     // Ends the threads once the queued tasks have run (on Windows, leaves
     // them waiting: see workpool.cpp, and await every task first).

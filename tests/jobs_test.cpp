@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@ using tvxtest::runPiped;
 using tvxtest::runWithFaults;
 
 const std::string kBatch = TVX_BATCH;
+constexpr uid_t kNoOnesId = 54321;  // a user id that no account has, and so runs no process
 
 // Lines of every kind: plain ones, ones that read res (alone and in runs
 // long enough to fill blocks), ones with notes, refused ones, empty ones,
@@ -185,14 +189,23 @@ TEST(Jobs, BadCountsAreRefused) {
     EXPECT_EQ(runPiped(kBatch, {"--jobs", "1"}, "res+1\n").out, "1\n");
 }
 
-// The largest resident size, in KiB, of tolvanex-batch with `args` and its
-// standard input from `input`, its output to /dev/null.
-long peakKib(const std::string& input, const std::vector<std::string>& args) {
+// tolvanex-batch at `program` with `args`, its standard input from the file
+// `input`, its standard output to the file `out`, its standard error to `err`
+// (left as it is where empty); `inChild` runs in the child before the program.
+struct FileRun {
+    int status = -1;   // exit status, or 128 + signal
+    long peakKib = 0;  // the largest resident size
+};
+FileRun runFromFile(
+    const std::string& program, const std::string& input, const std::vector<std::string>& args, const std::string& out,
+    const std::string& err = "", const std::function<void()>& inChild = [] {}) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(::open(input.c_str(), O_RDONLY), 0);
-        ::dup2(::open("/dev/null", O_WRONLY), 1);
-        std::vector<char*> argv = {const_cast<char*>(kBatch.c_str())};
+        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        if (!err.empty()) ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        inChild();
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
@@ -201,8 +214,13 @@ long peakKib(const std::string& input, const std::vector<std::string>& args) {
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return usage.ru_maxrss;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss};
+}
+
+long peakKib(const std::string& input, const std::vector<std::string>& args) {
+    const FileRun run = runFromFile(kBatch, input, args, "/dev/null");
+    EXPECT_EQ(run.status, 0);
+    return run.peakKib;
 }
 
 // What is read and not yet written is a few blocks for each job, not the input.
@@ -220,6 +238,43 @@ TEST(Jobs, MemoryDoesNotGrowWithTheInput) {
     for (const char* jobs : {"-j1", "-j4"}) {
         const long growth = peakKib(large, {jobs}) - peakKib(small, {jobs});
         EXPECT_LT(growth, 2048) << jobs << ": " << growth << " KiB more for five times the lines";
+    }
+}
+
+// Where the system starts fewer threads than -j asks for, or none, the batch
+// evaluates on those it has, with the output of -j 1. Here a user that runs
+// nothing else may have `processes` at once (RLIMIT_NPROC, which binds all
+// but root), the program itself among them.
+TEST(Jobs, FewerThreadsThanAskedFor) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's own threads count too";
+#endif
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as a user with a process limit";
+    const tvxtest::TempFolder folder;  // which the user can reach, with a copy of the program
+    const std::string program = folder.path() + "/tolvanex-batch", input = folder.path() + "/lines",
+                      out = folder.path() + "/out", err = folder.path() + "/err";
+    std::filesystem::copy_file(kBatch, program);
+    std::mt19937 rng(6);
+    const std::string lines = linesOf(rng, 3000);
+    std::ofstream(input) << lines;
+    const auto contents = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const Finished one = runPiped(kBatch, {"-w"}, lines);
+    for (const rlim_t processes : {1, 4}) {
+        for (const char* jobs : {"-j8", "-j1024"}) {
+            const FileRun run = runFromFile(program, input, {jobs, "-w"}, out, err, [processes] {
+                const rlimit limit{processes, processes};
+                ::setrlimit(RLIMIT_NPROC, &limit);
+                ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // LeakSanitizer would need a thread of its own
+                if (::setgid(kNoOnesId) != 0 || ::setuid(kNoOnesId) != 0) ::_exit(126);
+            });
+            const std::string what = std::string(jobs) + " with " + std::to_string(processes) + " processes";
+            ASSERT_EQ(run.status, one.status) << what << ": " << contents(err).substr(0, 300);
+            EXPECT_TRUE(contents(out) == one.out) << what;
+            EXPECT_TRUE(contents(err) == one.err) << what;
+        }
     }
 }
 
