@@ -139,8 +139,9 @@ int parseOptions(int argc, char** argv, Options& options) {
         if (tvx::readWholeNumber(bytes, 1, 1 << 24, n)) options.blockBytes = static_cast<std::size_t>(n);
     }
     // Each handover of a block is a chance for a thread to go idle, so threads
-    // take larger blocks, up to 256 KiB, while the blocks out (twice as many
-    // as threads) stay within about 8 MiB.
+    // take larger blocks, up to 256 KiB, while the lines of the blocks out
+    // (twice as many as threads) stay within about 8 MiB. Each line out also
+    // takes an Entry and its result, some 60 bytes, which short lines feel.
     if (options.blockBytes == 0) {
         const std::size_t share = (std::size_t{4} << 20) / static_cast<std::size_t>(options.jobs);
         options.blockBytes = options.jobs > 1 ? std::clamp<std::size_t>(share, 65536, 262144) : 65536;
@@ -346,7 +347,7 @@ private:
         if (current_->size >= blockBytes_ || current_->pieces.size() >= kBlockPieces) sendOut();
     }
 
-    // The block being read goes to be evaluated, once fewer than `jobs` are out.
+    // The block being read goes to be evaluated, once fewer than maxSent_ are out.
     void sendOut() {
         closeLines();
         if (current_->pieces.empty()) return;
