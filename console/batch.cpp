@@ -186,6 +186,7 @@ struct Block {
     std::vector<Entry> entries;
     std::unique_ptr<char[]> text;  // lines as they were read, and -e expressions
     std::size_t size = 0;          // of text
+    std::size_t lines = 0;         // line ends in text
     std::string out, err;
     bool lastKnown = false;  // whether any line was evaluated, and the value of
     double last = 0.0;       // the last: what res holds after the block
@@ -195,6 +196,7 @@ struct Block {
         pieces.clear();
         entries.clear();
         size = 0;
+        lines = 0;
         out.clear();
         err.clear();
         lastKnown = false;
@@ -289,10 +291,12 @@ private:
             const long n = tvx::readSome(in, block.text.get() + block.size, readBytes_);
             if (n > 0) {
                 const std::size_t before = kept.unfinishedLength();
-                block.size += kept.keep(block.text.get() + block.size, static_cast<std::size_t>(n));
+                char* const read = block.text.get() + block.size;
+                block.size += kept.keep(read, static_cast<std::size_t>(n));
+                block.lines += static_cast<std::size_t>(std::count(read, block.text.get() + block.size, '\n'));
                 if (kept.unfinishedLength() != before + static_cast<std::size_t>(n)) openChecked = true;
                 else if (before == 0) openChecked = checked;
-                if (block.size >= blockBytes_) cutBlock(kept, name, openChecked);
+                if (block.size >= blockBytes_ || block.lines >= kBlockLines) cutBlock(kept, name, openChecked);
                 continue;
             }
             if (n == 0) {
@@ -380,6 +384,8 @@ private:
     // On a thread of the pool: the block's lines and steps in order, and the
     // value of every line whose res is known.
     void evaluate(Block& block) const {
+        // A record for each line and each step (a last line without its LF ends a piece).
+        block.entries.reserve(block.lines + block.pieces.size());
         tvx::NoteCollector notes;
         std::string line;
         bool known = false;
@@ -556,6 +562,10 @@ private:
 
     static constexpr std::size_t kResultBlock = 16384;
     static constexpr std::size_t kBlockPieces = 4096;  // -e expressions, empty files and such in one block
+    // Lines in one block, past which it goes out after the read: each line
+    // keeps a record of its own until the block is taken back, so blocks of
+    // short lines are cut short.
+    static constexpr std::size_t kBlockLines = 16384;
     const Options& options_;
     tvx::Output out_;
     std::string results_;

@@ -278,4 +278,19 @@ TEST(Jobs, FewerThreadsThanAskedFor) {
     }
 }
 
+// Each line keeps a record until its block is taken back, so a block of
+// short lines holds fewer bytes: empty lines take about what lines of 20
+// characters take, not twenty times as much.
+TEST(Jobs, ShortLinesKeepMemoryBounded) {
+    const tvxtest::TempFolder folder;
+    const std::string empty = folder.path() + "/empty", typical = folder.path() + "/typical";
+    {
+        std::ofstream e(empty), t(typical);
+        e << std::string(4000000, '\n');
+        for (int i = 0; i < 400000; ++i) t << std::to_string(i % 977) + "*(res+" + std::to_string(i % 13) + ")/7.5-1\n";
+    }
+    const long emptyKib = peakKib(empty, {"-j4"}), typicalKib = peakKib(typical, {"-j4"});
+    EXPECT_LT(emptyKib, 4 * typicalKib) << emptyKib << " KiB for empty lines, " << typicalKib << " for typical ones";
+}
+
 }  // namespace
