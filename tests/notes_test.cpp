@@ -2,6 +2,7 @@
 // which column of the line as typed, in both languages.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +130,8 @@ TEST(Notes, QuoteWhatWasTyped) {
 // leaves out what follows it, a NUL byte, and powers beyond single precision.
 TEST(Notes, SurprisingReadings) {
     const std::string single(kSingle);
+    const std::string passedOver =
+        "is not a function here, and no bracket follows it: it is passed over and counts as 0";
     const NoteCase cases[] = {
         {"2**3", {"3: no operand before '*': read as 0"}},
         {"*2", {"1: no operand before '*': read as 0"}},
@@ -173,10 +176,53 @@ TEST(Notes, SurprisingReadings) {
         {"10^38", {}},
         {"10^400", {}},
         {"0^_1", {}},
+        {"0^2", {}},
+        {"10^39^sin", {"7: 'sin' " + passedOver}},  // the name's 0 makes it 10^1
         {"10^-40", {}},
         {"1E39", {}},
     };
     for (const NoteCase& c : cases) EXPECT_EQ(notesOf(c.line), c.notes) << '"' << c.line << '"';
+}
+
+// Every field of a note, as a program that embeds the evaluator reads it: the
+// columns from the first to one past the last, the bytes typed there, the
+// bytes read as a number (a partly read operand's only, 0 for the rest) and
+// what the operand or the power counts as.
+TEST(Notes, EveryField) {
+    struct FieldCase {
+        std::string line;
+        bool flat;
+        tvx::NoteKind kind;
+        std::size_t column, endColumn;
+        std::string text;
+        std::size_t readLength;
+        double value;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const FieldCase cases[] = {
+        {"1+3,5", false, tvx::NoteKind::partlyRead, 3, 6, "3,5", 1, 3},
+        {"2**3", false, tvx::NoteKind::emptyOperand, 3, 4, "*", 0, 0},
+        {"2*", false, tvx::NoteKind::noLastOperand, 2, 3, "*", 0, 0},
+        {"5=3*2+1", true, tvx::NoteKind::ignoredAfterEquals, 3, 6, "3*2", 0, 0},
+        {std::string("5\0 3", 4), false, tvx::NoteKind::nulEndsLine, 2, 5, std::string("\0 3", 3), 0, 0},
+        {"10^39+1", false, tvx::NoteKind::powerTooLarge, 1, 6, "10^39", 0, inf},
+        {"10^-46+1", false, tvx::NoteKind::powerTooSmall, 1, 7, "10^-46", 0, 0},
+    };
+    for (const FieldCase& c : cases) {
+        std::string line = c.line;
+        tvx::NoteCollector collector;
+        if (c.flat) tvx::evalFlat(&line, 10, &collector);
+        else tvx::evalArith(&line, 10, &collector);
+        const std::vector<tvx::Note> notes = collector.take();
+        ASSERT_EQ(notes.size(), 1u) << '"' << c.line << '"';
+        const tvx::Note& n = notes[0];
+        EXPECT_EQ(n.kind, c.kind) << '"' << c.line << '"';
+        EXPECT_EQ(n.column, c.column) << '"' << c.line << '"';
+        EXPECT_EQ(n.endColumn, c.endColumn) << '"' << c.line << '"';
+        EXPECT_EQ(n.text, c.text) << '"' << c.line << '"';
+        EXPECT_EQ(n.readLength, c.readLength) << '"' << c.line << '"';
+        EXPECT_EQ(n.value, c.value) << '"' << c.line << '"';
+    }
 }
 
 TEST(Notes, PortugueseTable) {
