@@ -76,7 +76,10 @@ def main():
     tree = work / "src"
     shutil.copytree(ROOT, tree, ignore=shutil.ignore_patterns(".git", "build*"))
     build = work / "build"
-    if run(["cmake", "-S", tree, "-B", build, "-DTVX_BENCH=OFF", "-DCMAKE_BUILD_TYPE=Release"], work, 600) != 0:
+    # The library's own checks make a change that reads past the end of a
+    # vector or a string fail at once, not only when the bytes there differ.
+    configure = ["cmake", "-S", tree, "-B", build, "-DTVX_BENCH=OFF", "-DCMAKE_BUILD_TYPE=Release"]
+    if run([*configure, "-DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS"], work, 600) != 0:
         sys.exit("configure failed")
     survived = 0
     print(f"{len(every)} possible changes; trying {len(chosen)}", flush=True)
