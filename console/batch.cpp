@@ -149,6 +149,15 @@ int parseOptions(int argc, char** argv, Options& options) {
     return -1;
 }
 
+// The LFs from `from` to `to`.
+std::size_t lineEnds(const char* from, const char* to) {
+    std::size_t n = 0;
+    for (const char* p = from;
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p)))) != nullptr; ++p)
+        ++n;
+    return n;
+}
+
 // What the reading thread puts in a block, in the order -j 1 takes it.
 struct Piece {
     enum class Kind : std::uint8_t { lines, expression, flush, failure };
@@ -293,7 +302,7 @@ private:
                 const std::size_t before = kept.unfinishedLength();
                 char* const read = block.text.get() + block.size;
                 block.size += kept.keep(read, static_cast<std::size_t>(n));
-                block.lines += static_cast<std::size_t>(std::count(read, block.text.get() + block.size, '\n'));
+                if (maxSent_ > 1) block.lines += lineEnds(read, block.text.get() + block.size);
                 if (kept.unfinishedLength() != before + static_cast<std::size_t>(n)) openChecked = true;
                 else if (before == 0) openChecked = checked;
                 if (block.size >= blockBytes_ || block.lines >= kBlockLines) cutBlock(kept, name, openChecked);
@@ -563,8 +572,8 @@ private:
     static constexpr std::size_t kResultBlock = 16384;
     static constexpr std::size_t kBlockPieces = 4096;  // -e expressions, empty files and such in one block
     // Lines in one block, past which it goes out after the read: each line
-    // keeps a record of its own until the block is taken back, so blocks of
-    // short lines are cut short.
+    // keeps a record of its own until the block is taken back, so with -j N
+    // blocks of short lines are cut short (with -j 1, one block is out).
     static constexpr std::size_t kBlockLines = 16384;
     const Options& options_;
     tvx::Output out_;
