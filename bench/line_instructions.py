@@ -29,22 +29,31 @@ LINES = [
 ]
 
 
+def collected(program, args):
+    """callgrind's count of the instructions inside measured() for one run of
+    `program` (bench/line_instructions.cpp) with `args`."""
+    with tempfile.TemporaryDirectory() as work:
+        run = subprocess.run(["valgrind", "--tool=callgrind", "--toggle-collect=measured",
+                              f"--callgrind-out-file={os.path.join(work, 'callgrind.out')}", program, *args],
+                             capture_output=True, text=True, check=True)
+    return int(re.search(r"Collected : (\d+)", run.stderr).group(1))
+
+
+def program_in(build):
+    program = os.path.join(build, "bench", "line_instructions")
+    if not os.access(program, os.X_OK):
+        sys.exit(f"{program} is missing: build the target line_instructions (Release)")
+    return program
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default="build-release")
     ap.add_argument("--count", type=int, default=2000)
     args = ap.parse_args()
-    program = os.path.join(args.build, "bench", "line_instructions")
-    if not os.access(program, os.X_OK):
-        sys.exit(f"{program} is missing: build the target line_instructions (Release)")
-    with tempfile.TemporaryDirectory() as work:
-        for mode, line in LINES:
-            out = os.path.join(work, "callgrind.out")
-            run = subprocess.run(["valgrind", "--tool=callgrind", "--toggle-collect=measured",
-                                  f"--callgrind-out-file={out}", program, mode, line, str(args.count)],
-                                 capture_output=True, text=True, check=True)
-            collected = int(re.search(r"Collected : (\d+)", run.stderr).group(1))
-            print(f"{mode:5}  {line:45}  {collected / args.count:10.1f}")
+    program = program_in(args.build)
+    for mode, line in LINES:
+        print(f"{mode:5}  {line:45}  {collected(program, [mode, line, str(args.count)]) / args.count:10.1f}")
 
 
 if __name__ == "__main__":
