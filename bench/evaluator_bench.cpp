@@ -4,6 +4,7 @@
 #include <tolvanex/tolvanex.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/pairs.h"
@@ -17,19 +18,8 @@
 
 namespace {
 
-// A text of about `length` characters: `unit` repeated between `head` and `tail`.
-std::string repeated(const std::string& unit, std::size_t length, const std::string& tail = "") {
-    std::string text;
-    while (text.size() + unit.size() + tail.size() <= length) text += unit;
-    return text + tail;
-}
-
-std::string nested(const std::string& open, const std::string& inner, std::size_t length) {
-    const std::size_t depth = (length - inner.size()) / (open.size() + 1);
-    std::string text;
-    for (std::size_t i = 0; i < depth; ++i) text += open;
-    return text + inner + std::string(depth, ')');
-}
+using tvx::bench::nested;
+using tvx::bench::repeated;
 
 // The value alone, as the consoles and tolvanex-batch ask for it.
 void evaluate(benchmark::State& state, const std::string& line) {
@@ -37,7 +27,16 @@ void evaluate(benchmark::State& state, const std::string& line) {
     state.counters["chars"] = static_cast<double>(line.size());
 }
 
-void BM_Typical(benchmark::State& state, const char* line) { evaluate(state, line); }
+// The typical lines, timed through evalLine (BM_Typical) and through the
+// shared library's C interface (BM_Library).
+const std::pair<const char*, const char*> kTypicalLines[] = {
+    {"overview", "2(1+2)^2-res/4"},
+    {"explicit", "2*(1+2)^2-6/4"},
+    {"sum", "12.5+7*3-4/2"},
+    {"brackets", "[3.5+2(4-1)]^2/{7-res}"},
+    {"names", "sin(30)*2pi+rad(3)^_2"},
+    {"forty", "((1.25E3-17)*3.5+[8/3]^2)/(2pi-e)+res*_4"},
+};
 
 // The value and the rewritten text that tolvanex-batch -t shows.
 void BM_Rewritten(benchmark::State& state, const char* line) {
@@ -49,24 +48,22 @@ void BM_Rewritten(benchmark::State& state, const char* line) {
 }
 BENCHMARK_CAPTURE(BM_Rewritten, overview, "2(1+2)^2-res/4");
 BENCHMARK_CAPTURE(BM_Rewritten, sum, "12.5+7*3-4/2");
-BENCHMARK_CAPTURE(BM_Typical, overview, "2(1+2)^2-res/4");
-BENCHMARK_CAPTURE(BM_Typical, explicit, "2*(1+2)^2-6/4");
-BENCHMARK_CAPTURE(BM_Typical, sum, "12.5+7*3-4/2");
-BENCHMARK_CAPTURE(BM_Typical, brackets, "[3.5+2(4-1)]^2/{7-res}");
-BENCHMARK_CAPTURE(BM_Typical, names, "sin(30)*2pi+rad(3)^_2");
-BENCHMARK_CAPTURE(BM_Typical, forty, "((1.25E3-17)*3.5+[8/3]^2)/(2pi-e)+res*_4");
 
-// The same lines through the shared library's C interface, as a host calls it.
-void BM_Library(benchmark::State& state, const char* text) {
-    const std::string line = text;
+// As a host calls the library.
+void library(benchmark::State& state, const std::string& line) {
     for (auto _ : state) benchmark::DoNotOptimize(tvx_eval(line.data(), line.size(), 6.0));
 }
-BENCHMARK_CAPTURE(BM_Library, overview, "2(1+2)^2-res/4");
-BENCHMARK_CAPTURE(BM_Library, explicit, "2*(1+2)^2-6/4");
-BENCHMARK_CAPTURE(BM_Library, sum, "12.5+7*3-4/2");
-BENCHMARK_CAPTURE(BM_Library, brackets, "[3.5+2(4-1)]^2/{7-res}");
-BENCHMARK_CAPTURE(BM_Library, names, "sin(30)*2pi+rad(3)^_2");
-BENCHMARK_CAPTURE(BM_Library, forty, "((1.25E3-17)*3.5+[8/3]^2)/(2pi-e)+res*_4");
+
+void registerTypical() {
+    for (const auto& [name, line] : kTypicalLines) {
+        benchmark::RegisterBenchmark((std::string("BM_Typical/") + name).c_str(),
+                                     [line = std::string(line)](benchmark::State& state) { evaluate(state, line); });
+    }
+    for (const auto& [name, line] : kTypicalLines) {
+        benchmark::RegisterBenchmark((std::string("BM_Library/") + name).c_str(),
+                                     [line = std::string(line)](benchmark::State& state) { library(state, line); });
+    }
+}
 
 using Family = std::string (*)(std::size_t);
 
@@ -161,6 +158,7 @@ BENCHMARK(BM_ReduceOps);
 }  // namespace
 
 int main(int argc, char** argv) {
+    registerTypical();
     registerFamilies();
     registerPairs();
     benchmark::Initialize(&argc, argv);
