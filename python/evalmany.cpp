@@ -13,8 +13,13 @@ namespace {
 
 // Lines are taken from the iterable a block at a time and evaluated without
 // the GIL, so that a generator over a large file is never held in memory
-// whole and other threads run meanwhile.
+// whole and other threads run meanwhile. Between blocks the GIL is taken
+// back and pending signals are handled, so a block is kept short: at most
+// kBlock lines, and it ends with the line that brings its text to
+// kBlockBytes. Even deeply nested lines then take a few milliseconds a
+// block, and Ctrl-C is answered well within a tenth of a second.
 constexpr std::size_t kBlock = 4096;
+constexpr std::size_t kBlockBytes = 64 * 1024;
 
 // Evaluates `lines` in turn, each with the value of the one before as res.
 void evaluate(const std::vector<Line>& lines, double& prev, std::vector<double>& values) {
@@ -41,7 +46,8 @@ bool append(PyObject* list, const std::vector<double>& values, std::size_t count
 // is reserved; false with the error set.
 bool readBlock(PyObject* iterator, std::size_t& index, std::vector<Line>& lines) {
     lines.clear();
-    while (lines.size() < kBlock) {
+    std::size_t bytes = 0;
+    while (lines.size() < kBlock && bytes < kBlockBytes) {
         PyObject* item = PyIter_Next(iterator);
         if (item == nullptr) return PyErr_Occurred() == nullptr;
         if (!PyUnicode_Check(item)) {
@@ -53,6 +59,7 @@ bool readBlock(PyObject* iterator, std::size_t& index, std::vector<Line>& lines)
         const bool read = lines.emplace_back().read("eval_many", "lines", item);
         Py_DECREF(item);
         if (!read) return false;
+        bytes += lines.back().size();
         ++index;
     }
     return true;
@@ -79,7 +86,8 @@ PyObject* valuesOf(PyObject* lines, double prev) {
             ok = readBlock(iterator, index, block);
             if (!ok || block.empty()) break;
             evaluate(block, prev, values);
-            ok = append(results, values, block.size());
+            // KeyboardInterrupt, or whatever the handler raises, ends the call.
+            ok = append(results, values, block.size()) && PyErr_CheckSignals() == 0;
         }
         if (!ok) Py_CLEAR(results);
     } catch (const std::bad_alloc&) {
