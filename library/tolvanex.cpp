@@ -1,13 +1,15 @@
 // The C interface, include/tolvanex/tolvanex.h: thin calls into the evaluator
 // and the programs' own notes and number formats. Nothing may throw out of it;
-// allocation is all that can fail.
+// allocation is all that can fail, and a failed one is told through errno.
 #include "tolvanex/tolvanex.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "evaluator/evaluator.h"
 #include "strings/language.h"
@@ -69,6 +71,24 @@ bool kindOf(int number, tvx::NoteKind& kind) {
     return false;
 }
 
+// What `work` returns, with errno as the caller left it (the evaluator's
+// arithmetic may set it); should memory run out, `failed()` with ENOMEM.
+template <typename Work, typename Failed>
+auto orOutOfMemory(Work work, Failed failed) {
+    int* const error = &errno;  // one look-up of the thread's errno
+    const int saved = *error;
+    try {
+        auto result = work();
+        *error = saved;
+        return result;
+    } catch (...) {
+        *error = ENOMEM;
+        return failed();
+    }
+}
+
+double refused() { return kRefused; }
+
 double evaluate(std::string& text, double prev, unsigned flags, tvx::Observer* observer) {
     return (flags & TVX_FLAT) != 0 ? tvx::evalFlat(&text, prev, observer) : tvx::evalArith(&text, prev, observer);
 }
@@ -79,52 +99,53 @@ extern "C" {
 
 double tvx_eval(const char* line, std::size_t length, double prev) {
     if (!validLine(line, length)) return kRefused;
-    try {
-        return tvx::evalLine(lineOf(line, length), prev);
-    } catch (...) {
-        return kRefused;
-    }
+    return orOutOfMemory([&] { return tvx::evalLine(lineOf(line, length), prev); }, refused);
 }
 
 double tvx_eval_flat(const char* line, std::size_t length, double prev) {
     if (!validLine(line, length)) return kRefused;
-    try {
-        std::string text(lineOf(line, length));
-        return tvx::evalFlat(&text, prev);
-    } catch (...) {
-        return kRefused;
-    }
+    return orOutOfMemory(
+        [&] {
+            std::string text(lineOf(line, length));
+            return tvx::evalFlat(&text, prev);
+        },
+        refused);
 }
 
 std::size_t tvx_rewrite(const char* line, std::size_t length, double prev, unsigned flags, double* value, char* text,
                         std::size_t capacity) {
     if (value != nullptr) *value = kRefused;
     if (!validLine(line, length) || (text == nullptr && capacity > 0)) return 0;
-    try {
-        std::string rewritten(lineOf(line, length));
-        const double result = evaluate(rewritten, prev, flags, nullptr);
-        if (value != nullptr) *value = result;
-        return copyOut(rewritten, text, capacity);
-    } catch (...) {
-        return copyOut({}, text, capacity);
-    }
+    return orOutOfMemory(
+        [&] {
+            std::string rewritten(lineOf(line, length));
+            const double result = evaluate(rewritten, prev, flags, nullptr);
+            if (value != nullptr) *value = result;
+            return copyOut(rewritten, text, capacity);
+        },
+        [&] { return copyOut({}, text, capacity); });
 }
 
 double tvx_notes(const char* line, std::size_t length, double prev, unsigned flags, tvx_note_fn notify, void* context) {
     if (!validLine(line, length) || notify == nullptr) return kRefused;
-    try {
-        std::string text(lineOf(line, length));
-        tvx::NoteCollector collector;
-        const double result = evaluate(text, prev, flags, &collector);
-        for (const tvx::Note& n : collector.take()) {
-            const tvx_note note{kindNumber(n.kind), n.column, n.text.c_str(), n.text.size(),
-                                n.readLength,       n.value,  n.endColumn};
-            notify(context, &note);
-        }
-        return result;
-    } catch (...) {
-        return kRefused;
+    // Every note is collected before the first call, so that a shortage ends
+    // the call before it has told any; what the callbacks do to errno stays.
+    std::vector<tvx::Note> notes;
+    const double result = orOutOfMemory(
+        [&] {
+            std::string text(lineOf(line, length));
+            tvx::NoteCollector collector;
+            const double value = evaluate(text, prev, flags, &collector);
+            notes = collector.take();
+            return value;
+        },
+        refused);
+    for (const tvx::Note& n : notes) {
+        const tvx_note note{kindNumber(n.kind), n.column, n.text.c_str(), n.text.size(),
+                            n.readLength,       n.value,  n.endColumn};
+        notify(context, &note);
     }
+    return result;
 }
 
 std::size_t tvx_describe(const tvx_note* note, int language, char* text, std::size_t capacity) {
@@ -135,15 +156,15 @@ std::size_t tvx_describe(const tvx_note* note, int language, char* text, std::si
     if (!kindOf(note->kind, kind) || (language != TVX_ENGLISH && language != TVX_PORTUGUESE)) {
         return copyOut({}, text, capacity);
     }
-    try {
-        const tvx::Note n{
-            kind,        note->column,    std::string(lineOf(note->text, note->text_length)), note->read_length,
-            note->value, note->end_column};
-        const tvx::Language& words = language == TVX_PORTUGUESE ? tvx::kPortuguese : tvx::kEnglish;
-        return copyOut(tvx::describe(n, words.notes), text, capacity);
-    } catch (...) {
-        return copyOut({}, text, capacity);
-    }
+    return orOutOfMemory(
+        [&] {
+            const tvx::Note n{
+                kind,        note->column,    std::string(lineOf(note->text, note->text_length)), note->read_length,
+                note->value, note->end_column};
+            const tvx::Language& words = language == TVX_PORTUGUESE ? tvx::kPortuguese : tvx::kEnglish;
+            return copyOut(tvx::describe(n, words.notes), text, capacity);
+        },
+        [&] { return copyOut({}, text, capacity); });
 }
 
 std::size_t tvx_format(double value, int digits, char* text, std::size_t capacity) {

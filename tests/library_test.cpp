@@ -2,12 +2,17 @@
 // texts, notes and numbers, texts written as snprintf writes them, and what
 // it does with bad input.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <tolvanex/tolvanex.h>
 #include <tolvanex/tolvanex.hpp>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -258,6 +263,79 @@ TEST(Library, AnyLine) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, "3\x1b,5");
     EXPECT_EQ(seen[0].english, "'3\\x1b,5' read as 3; '\\x1b,5' ignored");
+}
+
+// The address space this process has mapped, in bytes.
+std::size_t mappedBytes() {
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// In a process of its own: each function on lines too long for the memory
+// left under a limit on the address space, which fail with ENOMEM, then the
+// same lines with the limit lifted, which leave errno as it was.
+void shortOfMemory() {
+    int failures = 0;
+    const auto check = [&failures](bool ok, const char* what) {
+        if (!ok) {
+            std::fprintf(stderr, "failed: %s (errno %d)\n", what, errno);
+            ++failures;
+        }
+    };
+    std::string names;  // the general way, which copies the line
+    for (int i = 0; i < 1000000; ++i) names += "zz+";
+    names += '1';
+    const tvx_note note{TVX_NOTE_NOT_A_NUMBER, 1, names.c_str(), names.size(), 0, 0, names.size() + 1};
+    int told = 0;
+    const tvx_note_fn count = [](void* c, const tvx_note*) { ++*static_cast<int*>(c); };
+    char text[16] = "unchanged";
+    double value = 0;
+
+    const rlimit limit{mappedBytes() + (1u << 20), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(2);
+    errno = 0;
+    check(std::isnan(tvx_eval(names.data(), names.size(), 0)) && errno == ENOMEM, "tvx_eval");
+    errno = 0;
+    check(std::isnan(tvx_eval_flat(names.data(), names.size(), 0)) && errno == ENOMEM, "tvx_eval_flat");
+    errno = 0;
+    check(tvx_rewrite(names.data(), names.size(), 0, 0, &value, text, sizeof text) == 0 && text[0] == '\0' &&
+              std::isnan(value) && errno == ENOMEM,
+          "tvx_rewrite");
+    errno = 0;
+    check(std::isnan(tvx_notes(names.data(), names.size(), 0, 0, count, &told)) && told == 0 && errno == ENOMEM,
+          "tvx_notes");
+    std::strcpy(text, "unchanged");
+    errno = 0;
+    check(tvx_describe(&note, TVX_ENGLISH, text, sizeof text) == 0 && text[0] == '\0' && errno == ENOMEM,
+          "tvx_describe");
+    errno = 0;  // a short line still has room
+    check(tvx_eval("2(3)", 4, 0) == 6 && errno == 0, "tvx_eval of a short line");
+
+    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &none) != 0) ::_exit(2);
+    errno = 4321;
+    check(tvx_eval(names.data(), names.size(), 0) == 1 && errno == 4321, "tvx_eval with room");
+    check(tvx_eval_flat(names.data(), names.size(), 0) == 1 && errno == 4321, "tvx_eval_flat with room");
+    check(tvx_rewrite(names.data(), names.size(), 0, 0, &value, text, sizeof text) > names.size() && value == 1 &&
+              errno == 4321,
+          "tvx_rewrite with room");
+    check(tvx_notes(names.data(), names.size(), 0, 0, count, &told) == 1 && told > 0 && errno == 4321,
+          "tvx_notes with room");
+    check(tvx_describe(&note, TVX_ENGLISH, text, sizeof text) > names.size() && errno == 4321,
+          "tvx_describe with room");
+    check(std::isinf(tvx_eval("1E999*10^999", 12, 0)) && errno == 4321, "tvx_eval beyond the range");
+    ::_exit(failures == 0 ? 0 : 1);
+}
+
+// Memory running out is a failure that the caller hears of, through errno,
+// and never the end of its process.
+TEST(Library, OutOfMemoryIsTold) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit leaves";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(shortOfMemory(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Library, ThinCppHeader) {

@@ -10,6 +10,12 @@
  * fit. Undefined, and refused where that is cheap (a value is then NAN; a
  * text function writes nothing and returns 0): a NULL line with a length, a
  * NULL buffer with a capacity, a NULL note or callback.
+ * Memory running out never ends the caller's process: a function that gives
+ * a value returns NAN, one that writes a text writes the empty text (when
+ * `capacity` > 0) and returns 0, and tvx_notes calls `notify` no more and
+ * returns NAN; each then sets errno to ENOMEM. A call that succeeds leaves
+ * errno as it was, so set it to 0 before a call to tell a shortage from a
+ * NAN line.
  * Link with `pkg-config --cflags --libs tolvanex`, or Tolvanex::tolvanex.
  */
 #ifndef TOLVANEX_TOLVANEX_H
