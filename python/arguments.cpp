@@ -1,5 +1,6 @@
 #include "python/arguments.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -21,9 +22,10 @@ bool readArguments(const Parameters& parameters, PyObject* const* args, Py_ssize
                    PyObject** slots) {
     const std::size_t count = parameters.names.size();
     const std::size_t given = static_cast<std::size_t>(nargs);
-    if (given > count) {
-        PyErr_Format(PyExc_TypeError, "%s() takes at most %zu argument%s (%zu given)", parameters.function, count,
-                     count == 1 ? "" : "s", given);
+    const std::size_t positional = std::min(count, parameters.positional);
+    if (given > positional) {
+        PyErr_Format(PyExc_TypeError, "%s() takes at most %zu %sargument%s (%zu given)", parameters.function,
+                     positional, positional < count ? "positional " : "", positional == 1 ? "" : "s", given);
         return false;
     }
     for (std::size_t i = 0; i < count; ++i) slots[i] = i < given ? args[i] : nullptr;
@@ -73,6 +75,20 @@ bool readNumber(const char* function, const char* name, PyObject* object, double
                      Py_TYPE(object)->tp_name);
     }
     return false;
+}
+
+bool readFlag(const char* function, const char* name, PyObject* object, bool fallback, bool& flag) {
+    if (object == nullptr) {
+        flag = fallback;
+        return true;
+    }
+    if (!PyBool_Check(object)) {
+        PyErr_Format(PyExc_TypeError, "%s() argument '%s' must be True or False, not %.100s", function, name,
+                     Py_TYPE(object)->tp_name);
+        return false;
+    }
+    flag = object == Py_True;
+    return true;
 }
 
 bool readLanguage(const char* function, PyObject* object, int fallback, int& language) {

@@ -7,15 +7,18 @@
 #include <Python.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 
 namespace tvx::python {
 
-// The parameters of one function; the first `required` must be given.
+// The parameters of one function; the first `required` must be given, and
+// only the first `positional` may be given by position.
 struct Parameters {
     const char* function;  // as the messages name it: "eval", "Session.eval"
     std::initializer_list<const char*> names;
     std::size_t required;
+    std::size_t positional = SIZE_MAX;
 };
 
 // A function of a METH_FASTCALL | METH_KEYWORDS entry, as PyMethodDef holds it.
@@ -34,6 +37,10 @@ bool readArguments(const Parameters& parameters, PyObject* const* args, Py_ssize
 // `fallback` when `object` is null. False, with TypeError set, for
 // anything else.
 bool readNumber(const char* function, const char* name, PyObject* object, double fallback, double& value);
+
+// True or False, or `fallback` when `object` is null. False, with TypeError
+// set, for anything else (a flag given as 0 or "no" is more likely a slip).
+bool readFlag(const char* function, const char* name, PyObject* object, bool fallback, bool& flag);
 
 // "en" (TVX_ENGLISH) or "pt" (TVX_PORTUGUESE), or `fallback` when `object`
 // is null. False with TypeError for anything but a str, ValueError for

@@ -1,10 +1,16 @@
 #include "python/evalmany.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
+#include "python/arguments.h"
 #include "python/lines.h"
+#include "python/notes.h"
 #include "tolvanex/tolvanex.h"
 
 namespace tvx::python {
@@ -21,80 +27,264 @@ namespace {
 constexpr std::size_t kBlock = 4096;
 constexpr std::size_t kBlockBytes = 64 * 1024;
 
-// Evaluates `lines` in turn, each with the value of the one before as res.
-void evaluate(const std::vector<Line>& lines, double& prev, std::vector<double>& values) {
-    Py_BEGIN_ALLOW_THREADS;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        prev = tvx_eval(lines[i].data(), lines[i].size(), prev);
-        values[i] = prev;
-    }
-    Py_END_ALLOW_THREADS;
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+// pandas' missing value, known by its type's name so that pandas need not be imported.
+bool isPandasNA(PyObject* item) {
+    PyTypeObject* type = Py_TYPE(item);
+    if (std::strcmp(type->tp_name, "NAType") != 0) return false;
+    PyObject* module = PyObject_GetAttrString(reinterpret_cast<PyObject*>(type), "__module__");
+    const bool pandas = module != nullptr && PyUnicode_Check(module) &&
+                        PyUnicode_CompareWithASCIIString(module, "pandas._libs.missing") == 0;
+    if (module == nullptr) PyErr_Clear();
+    Py_XDECREF(module);
+    return pandas;
 }
 
-bool append(PyObject* list, const std::vector<double>& values, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        PyObject* value = PyFloat_FromDouble(values[i]);
-        if (value == nullptr) return false;
-        const int failed = PyList_Append(list, value);
-        Py_DECREF(value);
-        if (failed != 0) return false;
-    }
-    return true;
+bool isMissing(PyObject* item) {
+    return item == Py_None || (PyFloat_Check(item) && std::isnan(PyFloat_AS_DOUBLE(item))) || isPandasNA(item);
 }
 
-// Reads the next block of lines from `iterator` into `lines`, whose room
-// is reserved; false with the error set.
-bool readBlock(PyObject* iterator, std::size_t& index, std::vector<Line>& lines) {
-    lines.clear();
-    std::size_t bytes = 0;
-    while (lines.size() < kBlock && bytes < kBlockBytes) {
-        PyObject* item = PyIter_Next(iterator);
-        if (item == nullptr) return PyErr_Occurred() == nullptr;
-        if (!PyUnicode_Check(item)) {
-            PyErr_Format(PyExc_TypeError, "eval_many() takes lines of str, but item %zu is %.100s", index,
-                         Py_TYPE(item)->tp_name);
-            Py_DECREF(item);
+// One block of lines, a missing value an empty line marked missing.
+struct Block {
+    std::vector<Line> lines;
+    std::vector<unsigned char> missing;
+    std::size_t first = 0;  // the row of lines[0]
+
+    std::size_t size() const { return lines.size(); }
+};
+
+// Takes the lines of an iterable block by block.
+class Reader {
+public:
+    Reader(const char* function, const Many& many) : function_(function), missingAsNan_(many.missingAsNan) {}
+    ~Reader() { Py_XDECREF(iterator_); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // False with TypeError for a str or bytes, or what iter() raises.
+    bool open(PyObject* lines) {
+        if (PyUnicode_Check(lines) || PyBytes_Check(lines)) {
+            PyErr_Format(PyExc_TypeError, "%s() takes an iterable of lines, not one %.100s: use eval() for it",
+                         function_, Py_TYPE(lines)->tp_name);
             return false;
         }
-        const bool read = lines.emplace_back().read("eval_many", "lines", item);
-        Py_DECREF(item);
-        if (!read) return false;
-        bytes += lines.back().size();
-        ++index;
+        iterator_ = PyObject_GetIter(lines);
+        return iterator_ != nullptr;
     }
-    return true;
+
+    // The next block, empty at the end; false with the error set.
+    bool next(Block& block) {
+        block.lines.clear();
+        block.missing.clear();
+        block.first = row_;
+        std::size_t bytes = 0;
+        while (block.size() < kBlock && bytes < kBlockBytes) {
+            PyObject* item = PyIter_Next(iterator_);
+            if (item == nullptr) return PyErr_Occurred() == nullptr;
+            const bool read = take(item, block);
+            Py_DECREF(item);
+            if (!read) return false;
+            bytes += block.lines.back().size();
+            ++row_;
+        }
+        return true;
+    }
+
+private:
+    bool take(PyObject* item, Block& block) {
+        if (PyUnicode_Check(item)) {
+            if (!block.lines.emplace_back().read(function_, "lines", item)) return false;
+            block.lines.back().dropLineEnd();
+            block.missing.push_back(0);
+            return true;
+        }
+        if (isMissing(item)) {
+            if (missingAsNan_) {
+                block.lines.emplace_back();
+                block.missing.push_back(1);
+                return true;
+            }
+            PyErr_Format(PyExc_TypeError,
+                         "%s() takes lines of str, but item %zu is %.100s %R (missing='nan' gives nan for it)",
+                         function_, row_, Py_TYPE(item)->tp_name, item);
+            return false;
+        }
+        PyErr_Format(PyExc_TypeError, "%s() takes lines of str, but item %zu is %.100s", function_, row_,
+                     Py_TYPE(item)->tp_name);
+        return false;
+    }
+
+    const char* function_;
+    bool missingAsNan_;
+    PyObject* iterator_ = nullptr;
+    std::size_t row_ = 0;
+};
+
+// Evaluates a block without the GIL, each line with res = prev, and prev
+// then its value if chained. False if the memory ran out.
+bool evaluate(const Block& block, const Many& many, double& prev, double* values) {
+    bool enough = true;
+    Py_BEGIN_ALLOW_THREADS;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        if (block.missing[i] != 0) {
+            values[i] = kMissing;
+            continue;
+        }
+        errno = 0;
+        const double value = tvx_eval(block.lines[i].data(), block.lines[i].size(), prev);
+        if (std::isnan(value) && errno == ENOMEM) {
+            enough = false;
+            break;
+        }
+        values[i] = value;
+        if (many.chain) prev = value;
+    }
+    Py_END_ALLOW_THREADS;
+    return enough;
+}
+
+// Runs `process(block)` for each block, with the GIL; false with the error set.
+template <class Process>
+bool forEachBlock(PyObject* lines, const char* function, const Many& many, Process process) {
+    try {
+        Reader reader(function, many);
+        if (!reader.open(lines)) return false;
+        Block block;
+        block.lines.reserve(kBlock);
+        block.missing.reserve(kBlock);
+        for (;;) {
+            if (!reader.next(block)) return false;
+            if (block.size() == 0) return true;
+            // KeyboardInterrupt, or whatever the handler raises, ends the call.
+            if (!process(block) || PyErr_CheckSignals() != 0) return false;
+        }
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+        return false;
+    }
+}
+
+// Runs `deliver(block, values)` for each block evaluated.
+template <class Deliver>
+bool forEachValues(PyObject* lines, const char* function, const Many& many, Deliver deliver) {
+    try {
+        std::vector<double> values(kBlock);
+        double prev = many.prev;
+        return forEachBlock(lines, function, many, [&](const Block& block) {
+            if (evaluate(block, many, prev, values.data())) return deliver(block, values.data());
+            PyErr_NoMemory();
+            return false;
+        });
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+        return false;
+    }
 }
 
 }  // namespace
 
-PyObject* valuesOf(PyObject* lines, double prev) {
-    if (PyUnicode_Check(lines) || PyBytes_Check(lines)) {
-        PyErr_Format(PyExc_TypeError, "eval_many() takes an iterable of lines, not one %.100s: use eval() for it",
-                     Py_TYPE(lines)->tp_name);
-        return nullptr;
+bool readMany(const char* function, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames, PyObject*& lines,
+              Many& many, int* language) {
+    PyObject* slots[5] = {};
+    const bool read =
+        language == nullptr
+            ? readArguments({function, {"lines", "prev", "chain", "missing"}, 1, 2}, args, nargs, kwnames, slots)
+            : readArguments({function, {"lines", "prev", "chain", "missing", "language"}, 1, 2}, args, nargs, kwnames,
+                            slots);
+    if (!read || !readNumber(function, "prev", slots[1], 0.0, many.prev) ||
+        !readFlag(function, "chain", slots[2], true, many.chain)) {
+        return false;
     }
-    PyObject* iterator = PyObject_GetIter(lines);
-    if (iterator == nullptr) return nullptr;
-    PyObject* results = PyList_New(0);
-    try {
-        std::vector<Line> block;
-        std::vector<double> values(kBlock);
-        block.reserve(kBlock);
-        std::size_t index = 0;
-        bool ok = results != nullptr;
-        while (ok) {
-            ok = readBlock(iterator, index, block);
-            if (!ok || block.empty()) break;
-            evaluate(block, prev, values);
-            // KeyboardInterrupt, or whatever the handler raises, ends the call.
-            ok = append(results, values, block.size()) && PyErr_CheckSignals() == 0;
+    if (slots[3] != nullptr) {
+        if (!PyUnicode_Check(slots[3])) {
+            notAString(function, "missing", slots[3]);
+            return false;
         }
-        if (!ok) Py_CLEAR(results);
-    } catch (const std::bad_alloc&) {
-        Py_CLEAR(results);
-        PyErr_NoMemory();
+        const bool raise = PyUnicode_CompareWithASCIIString(slots[3], "raise") == 0;
+        if (!raise && PyUnicode_CompareWithASCIIString(slots[3], "nan") != 0) {
+            PyErr_Format(PyExc_ValueError,
+                         "%s(): missing must be 'raise' (TypeError for None, nan or pandas.NA) or 'nan' (nan for "
+                         "them), not %R",
+                         function, slots[3]);
+            return false;
+        }
+        many.missingAsNan = !raise;
     }
-    Py_DECREF(iterator);
+    lines = slots[0];
+    return language == nullptr || readLanguage(function, slots[4], TVX_ENGLISH, *language);
+}
+
+PyObject* valuesOf(PyObject* lines, const Many& many) {
+    PyObject* results = PyList_New(0);
+    if (results == nullptr) return nullptr;
+    const bool done = forEachValues(lines, "eval_many", many, [results](const Block& block, const double* values) {
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            PyObject* value = PyFloat_FromDouble(values[i]);
+            if (value == nullptr) return false;
+            const int failed = PyList_Append(results, value);
+            Py_DECREF(value);
+            if (failed != 0) return false;
+        }
+        return true;
+    });
+    if (!done) Py_CLEAR(results);
+    return results;
+}
+
+PyObject* doublesOf(PyObject* lines, const Many& many) {
+    PyObject* results = PyByteArray_FromStringAndSize(nullptr, 0);
+    if (results == nullptr) return nullptr;
+    const bool done = forEachValues(lines, "eval_array", many, [results](const Block& block, const double* values) {
+        const Py_ssize_t size = PyByteArray_GET_SIZE(results);
+        const std::size_t bytes = block.size() * sizeof(double);
+        if (PyByteArray_Resize(results, size + static_cast<Py_ssize_t>(bytes)) != 0) return false;
+        std::memcpy(PyByteArray_AS_STRING(results) + size, values, bytes);
+        return true;
+    });
+    if (!done) Py_CLEAR(results);
+    return results;
+}
+
+PyObject* notesOfMany(PyObject* lines, const Many& many, int language) {
+    PyObject* results = PyList_New(0);
+    if (results == nullptr) return nullptr;
+    Collector collector{language, {}};
+    double prev = many.prev;
+    // The notes are collected without the GIL, as the values are found, and
+    // made into Notes with it.
+    const auto notesOfBlock = [&](const Block& block) {
+        collector.notes.clear();
+        Py_BEGIN_ALLOW_THREADS;
+        for (std::size_t i = 0; i < block.size() && !collector.failed; ++i) {
+            if (block.missing[i] != 0) continue;
+            collector.row = block.first + i;
+            const double value = collector.collect(block.lines[i], prev);
+            if (many.chain) prev = value;
+        }
+        Py_END_ALLOW_THREADS;
+        if (collector.failed) {
+            PyErr_NoMemory();
+            return false;
+        }
+        std::size_t row = SIZE_MAX;
+        Columns columns(nullptr);
+        for (const Told& told : collector.notes) {
+            if (told.row != row) {
+                row = told.row;
+                columns = Columns(block.lines[row - block.first].str());
+            }
+            PyObject* note = noteOf(told, columns);
+            PyObject* pair = note == nullptr ? nullptr : Py_BuildValue("(nN)", static_cast<Py_ssize_t>(row), note);
+            if (pair == nullptr) return false;
+            const int failed = PyList_Append(results, pair);
+            Py_DECREF(pair);
+            if (failed != 0) return false;
+        }
+        return true;
+    };
+    const bool done = forEachBlock(lines, "notes_many", many, notesOfBlock);
+    if (!done) Py_CLEAR(results);
     return results;
 }
 

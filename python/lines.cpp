@@ -1,8 +1,11 @@
 #include "python/lines.h"
 
+#include <cerrno>
+#include <cmath>
 #include <utility>
 
 #include "python/arguments.h"
+#include "tolvanex/tolvanex.h"
 
 namespace tvx::python {
 
@@ -19,7 +22,8 @@ std::size_t utf8Length(Py_UCS4 c) {
 }  // namespace
 
 Line& Line::operator=(Line&& other) noexcept {
-    std::swap(owner_, other.owner_);
+    std::swap(str_, other.str_);
+    std::swap(escaped_, other.escaped_);
     std::swap(bytes_, other.bytes_);
     return *this;
 }
@@ -30,9 +34,10 @@ bool Line::read(const char* function, const char* name, PyObject* object) {
         return false;
     }
     Py_ssize_t size = 0;
+    Py_INCREF(object);
+    Py_XSETREF(str_, object);
+    Py_CLEAR(escaped_);
     if (const char* data = PyUnicode_AsUTF8AndSize(object, &size); data != nullptr) {
-        Py_INCREF(object);
-        Py_XSETREF(owner_, object);
         bytes_ = std::string_view(data, static_cast<std::size_t>(size));
         return true;
     }
@@ -40,9 +45,17 @@ bool Line::read(const char* function, const char* name, PyObject* object) {
     PyErr_Clear();
     PyObject* escaped = PyUnicode_AsEncodedString(object, "utf-8", "surrogateescape");
     if (escaped == nullptr) return false;
-    Py_XSETREF(owner_, escaped);
+    escaped_ = escaped;
     bytes_ = std::string_view(PyBytes_AS_STRING(escaped), static_cast<std::size_t>(PyBytes_GET_SIZE(escaped)));
     return true;
+}
+
+bool evalLine(const Line& line, double prev, double& value) {
+    errno = 0;
+    value = tvx_eval(line.data(), line.size(), prev);
+    if (!std::isnan(value) || errno != ENOMEM) return true;
+    PyErr_NoMemory();
+    return false;
 }
 
 PyObject* textOf(std::string_view bytes) {

@@ -19,23 +19,41 @@ public:
     Line() = default;
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
-    Line(Line&& other) noexcept : owner_(other.owner_), bytes_(other.bytes_) { other.owner_ = nullptr; }
+    Line(Line&& other) noexcept : str_(other.str_), escaped_(other.escaped_), bytes_(other.bytes_) {
+        other.str_ = other.escaped_ = nullptr;
+    }
     Line& operator=(Line&& other) noexcept;
-    ~Line() { Py_XDECREF(owner_); }
+    ~Line() {
+        Py_XDECREF(str_);
+        Py_XDECREF(escaped_);
+    }
 
     // Takes the str `object`. False, with TypeError naming `name` of
     // `function` for anything but a str, or UnicodeEncodeError for a
     // surrogate that escapes no byte.
     bool read(const char* function, const char* name, PyObject* object);
 
+    // Drops one line end, LF or CR LF, as tolvanex-batch reads lines from a
+    // file (a CR alone ends the last line of one too).
+    void dropLineEnd() {
+        if (bytes_.ends_with('\n')) bytes_.remove_suffix(1);
+        if (bytes_.ends_with('\r')) bytes_.remove_suffix(1);
+    }
+
     const char* data() const { return bytes_.data(); }
     std::size_t size() const { return bytes_.size(); }
     std::string_view bytes() const { return bytes_; }
+    PyObject* str() const { return str_; }  // borrowed
 
 private:
-    PyObject* owner_ = nullptr;  // the str, or the bytes it escapes
+    PyObject* str_ = nullptr;      // the str
+    PyObject* escaped_ = nullptr;  // the bytes it escapes, if it has surrogates
     std::string_view bytes_;
 };
+
+// The value of `line` with res = `prev`, as tvx_eval gives it; false with
+// MemoryError set when the library ran out of memory (NAN with errno ENOMEM).
+bool evalLine(const Line& line, double prev, double& value);
 
 // A str of bytes the C interface wrote, escaping those that are not UTF-8.
 PyObject* textOf(std::string_view bytes);

@@ -31,8 +31,9 @@ bool readLineAndPrev(const char* function, PyObject* const* args, Py_ssize_t nar
 PyObject* eval(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     Line line;
     double prev;
-    if (!readLineAndPrev("eval", args, nargs, kwnames, line, prev)) return nullptr;
-    return PyFloat_FromDouble(tvx_eval(line.data(), line.size(), prev));
+    double value;
+    if (!readLineAndPrev("eval", args, nargs, kwnames, line, prev) || !evalLine(line, prev, value)) return nullptr;
+    return PyFloat_FromDouble(value);
 }
 
 PyObject* rewrite(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -54,17 +55,27 @@ PyObject* notes(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kw
         !readLanguage("notes", slots[2], TVX_ENGLISH, language)) {
         return nullptr;
     }
-    return notesOf(slots[0], line, prev, language);
+    return notesOf(line, prev, language);
 }
 
 PyObject* evalMany(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-    PyObject* slots[2];
-    double prev;
-    if (!readArguments({"eval_many", {"lines", "prev"}, 1}, args, nargs, kwnames, slots) ||
-        !readNumber("eval_many", "prev", slots[1], 0.0, prev)) {
-        return nullptr;
-    }
-    return valuesOf(slots[0], prev);
+    PyObject* lines;
+    Many many;
+    return readMany("eval_many", args, nargs, kwnames, lines, many, nullptr) ? valuesOf(lines, many) : nullptr;
+}
+
+PyObject* evalDoubles(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    PyObject* lines;
+    Many many;
+    return readMany("eval_array", args, nargs, kwnames, lines, many, nullptr) ? doublesOf(lines, many) : nullptr;
+}
+
+PyObject* notesMany(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    PyObject* lines;
+    Many many;
+    int language;
+    return readMany("notes_many", args, nargs, kwnames, lines, many, &language) ? notesOfMany(lines, many, language)
+                                                                                : nullptr;
 }
 
 PyObject* format(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -124,14 +135,30 @@ PyMethodDef kFunctions[] = {
      "    >>> [(n.kind, n.column, n.message) for n in tolvanex.notes('3,5+1')]\n"
      "    [('partly_read', 1, \"'3,5' read as 3; ',5' ignored\")]\n"},
     {"eval_many", fastCall(evalMany), METH_FASTCALL | METH_KEYWORDS,
-     "eval_many($module, /, lines, prev=0.0)\n--\n\n"
+     "eval_many($module, /, lines, prev=0.0, *, chain=True, missing='raise')\n--\n\n"
      "The values of the lines of any iterable of str (a list, a file's\n"
-     "lines, a column of a data frame), as tolvanex-batch gives them:\n"
-     "each line's value is res for the next, and prev is res for the first.\n"
-     "Other threads run while the lines are evaluated.\n"
+     "lines, a column of a data frame), as tolvanex-batch gives them: a list\n"
+     "of float. Chained, each line's value is res for the next, and prev is\n"
+     "res for the first; with chain=False every line is read on its own,\n"
+     "with res = prev. One line end (LF or CR LF) is dropped from each\n"
+     "line, as the batch reads a file, so eval_many(open(f)) gives what\n"
+     "tolvanex-batch f gives. With missing='nan', None, a float nan and\n"
+     "pandas.NA give nan and leave res as it was; by default they raise\n"
+     "TypeError. Other threads run while the lines are evaluated, and\n"
+     "Ctrl-C stops it.\n"
      "\n"
      "    >>> tolvanex.eval_many(['2(1+2)^2', 'res/4'])\n"
-     "    [18.0, 4.5]\n"},
+     "    [18.0, 4.5]\n"
+     "    >>> tolvanex.eval_many(['2(1+2)^2-res/4', 'res+1'], chain=False)\n"
+     "    [18.0, 1.0]\n"
+     "    >>> tolvanex.eval_many(['1+1\\n', None, 'res*3\\r\\n'], missing='nan')\n"
+     "    [2.0, nan, 6.0]\n"},
+    {"_eval_doubles", fastCall(evalDoubles), METH_FASTCALL | METH_KEYWORDS,
+     "_eval_doubles($module, /, lines, prev=0.0, *, chain=True, missing='raise')\n--\n\n"
+     "The values of eval_many(), as a bytearray of C doubles; for eval_array().\n"},
+    {"_notes_many", fastCall(notesMany), METH_FASTCALL | METH_KEYWORDS,
+     "_notes_many($module, /, lines, prev=0.0, *, chain=True, missing='raise', language='en')\n--\n\n"
+     "The notes of eval_many()'s lines as (row, Note), the row from 0; for notes_many().\n"},
     {"format", fastCall(format), METH_FASTCALL | METH_KEYWORDS,
      "format($module, /, value, digits=None)\n--\n\n"
      "A number as the programs print it, under any locale. With digits None,\n"
@@ -159,9 +186,9 @@ PyModuleDef kModule = {
 };
 
 // Adds `type`, a new reference, to `module` under `name`; false with the error set.
-bool addType(PyObject* module, const char* name, PyTypeObject* type) {
+bool addType(PyObject* module, const char* name, PyObject* type) {
     if (type == nullptr) return false;
-    if (PyModule_AddObject(module, name, reinterpret_cast<PyObject*>(type)) == 0) return true;
+    if (PyModule_AddObject(module, name, type) == 0) return true;
     Py_DECREF(type);
     return false;
 }
@@ -169,7 +196,8 @@ bool addType(PyObject* module, const char* name, PyTypeObject* type) {
 PyObject* init() {
     PyObject* module = PyModule_Create(&kModule);
     if (module == nullptr) return nullptr;
-    if (!addType(module, "Note", makeNoteType()) || !addType(module, "Session", makeSessionType()) ||
+    if (!addType(module, "Note", makeNoteType()) ||
+        !addType(module, "Session", reinterpret_cast<PyObject*>(makeSessionType())) ||
         PyModule_AddStringConstant(module, "__version__", tvx_version()) != 0) {
         Py_DECREF(module);
         return nullptr;

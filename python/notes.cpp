@@ -1,8 +1,8 @@
 #include "python/notes.h"
 
-#include <cstddef>
-#include <string>
-#include <vector>
+#include <cerrno>
+#include <cmath>
+#include <string_view>
 
 #include "tolvanex/tolvanex.h"
 
@@ -10,7 +10,7 @@ namespace tvx::python {
 
 namespace {
 
-PyTypeObject* noteType = nullptr;
+PyObject* noteType = nullptr;
 
 // The kinds by name, as Python code compares them: note.kind == "partly_read".
 struct KindName {
@@ -44,47 +44,55 @@ PyObject* kindName(int kind) {
     return PyUnicode_FromFormat("kind_%d", kind);
 }
 
-PyStructSequence_Field kFields[] = {
-    {"kind", "what the note is about, by name: 'partly_read', 'constant_e', ..."},
-    {"column", "where it begins: characters from 1 in the line"},
-    {"text", "the characters it is about, as typed"},
-    {"message", "the sentence tolvanex-batch --warn prints for it, in the language asked for"},
-    {"value", "what the operand, the bracket or the power counts as"},
-    {nullptr, nullptr},
-};
+// Whether a note of `kind` means that the line has no value (its value is NAN).
+bool noValue(int kind) {
+    return kind == TVX_NOTE_NO_PARTNER || kind == TVX_NOTE_NEVER_RESOLVED || kind == TVX_NOTE_NAME_NEVER_ENDS;
+}
 
-PyStructSequence_Desc kDescription = {
-    "tolvanex.Note",
-    "Note(kind, column, text, message, value)\n"
+struct Field {
+    const char* name;
+    const char* doc;
+};
+constexpr Field kFields[] = {
+    {"kind", "What the note is about, by name: 'partly_read', 'constant_e', ..."},
+    {"column", "Where it begins: characters from 1 in the line."},
+    {"text", "The characters it is about, as typed."},
+    {"message", "The sentence tolvanex-batch --warn prints for it, in the language asked for."},
+    {"value", "What the operand, the bracket or the power counts as."},
+    {"end_column", "One past the last character it is about: text is line[column - 1:end_column - 1]."},
+    {"read_length", "For 'partly_read': the characters at the start of text read as a number; else 0."},
+    {"no_value", "True when a note of this kind means the line has no value (nan)."},
+};
+constexpr Py_ssize_t kFieldCount = sizeof kFields / sizeof kFields[0];
+
+constexpr const char* kNoteDoc =
+    "Note(kind, column, text, message, value, end_column, read_length, no_value)\n"
     "\n"
     "One place where a line may not be read as its writer meant, as the\n"
-    "programs' --warn tells it. A named tuple: note.kind, note.column, ...\n"
-    "The note never changes the result; tolvanex.notes() gives them.",
-    kFields,
-    5,
-};
+    "programs' --warn tells it. A named tuple: note.kind, note.column, ...,\n"
+    "note._asdict(); columns count characters of the line, from 1. The note\n"
+    "never changes the result; tolvanex.notes() and notes_many() give them.\n"
+    "\n"
+    "    >>> tolvanex.notes('2+3,5')[0]._asdict()['end_column']\n"
+    "    6\n";
 
-// One note as the C interface told it, with its sentence.
-struct Told {
-    int kind;
-    std::size_t column;
-    std::string text;
-    std::string message;
-    double value;
-};
-
-struct Collector {
-    int language;
-    std::vector<Told> notes;
-    bool failed = false;  // out of memory: a note may be missing
-};
+// The characters of the first `bytes` bytes of `text`, as a str of them
+// holds them; null with the error set.
+PyObject* charactersOf(std::string_view text, std::size_t bytes) {
+    PyObject* part = textOf(text.substr(0, bytes));
+    if (part == nullptr) return nullptr;
+    const Py_ssize_t characters = PyUnicode_GET_LENGTH(part);
+    Py_DECREF(part);
+    return PyLong_FromSsize_t(characters);
+}
 
 // No exception may cross the C interface back.
-void collect(void* context, const tvx_note* note) noexcept {
+void collectOne(void* context, const tvx_note* note) noexcept {
     auto& collector = *static_cast<Collector*>(context);
     try {
-        Told told{note->kind, note->column, std::string(note->text, note->text_length), std::string(64, '\0'),
-                  note->value};
+        Told told{collector.row,         note->kind,        note->column,
+                  note->end_column,      note->read_length, std::string(note->text, note->text_length),
+                  std::string(64, '\0'), note->value};
         std::size_t length = tvx_describe(note, collector.language, told.message.data(), told.message.size());
         if (length >= told.message.size()) {
             told.message.resize(length + 1);
@@ -97,35 +105,91 @@ void collect(void* context, const tvx_note* note) noexcept {
     }
 }
 
-PyObject* noteOf(const Told& told, Columns& columns) {
-    PyObject* note = PyStructSequence_New(noteType);
-    if (note == nullptr) return nullptr;
-    PyObject* fields[] = {kindName(told.kind), PyLong_FromSize_t(columns.of(told.column)), textOf(told.text),
-                          textOf(told.message), PyFloat_FromDouble(told.value)};
-    bool complete = true;
-    for (Py_ssize_t i = 0; i < 5; ++i) {
-        if (fields[i] == nullptr) complete = false;
-        PyStructSequence_SET_ITEM(note, i, fields[i]);
-    }
-    if (!complete) Py_CLEAR(note);
-    return note;
-}
-
 }  // namespace
 
-PyTypeObject* makeNoteType() {
-    if (noteType == nullptr) noteType = PyStructSequence_NewType(&kDescription);
-    Py_XINCREF(noteType);
+double Collector::collect(const Line& line, double prev) {
+    errno = 0;
+    const double value = tvx_notes(line.data(), line.size(), prev, 0, collectOne, this);
+    if (std::isnan(value) && errno == ENOMEM) failed = true;
+    return value;
+}
+
+PyObject* makeNoteType() {
+    if (noteType != nullptr) {
+        Py_INCREF(noteType);
+        return noteType;
+    }
+    PyObject* names = PyTuple_New(kFieldCount);
+    if (names == nullptr) return nullptr;
+    for (Py_ssize_t i = 0; i < kFieldCount; ++i) {
+        PyObject* name = PyUnicode_FromString(kFields[i].name);
+        if (name == nullptr) {
+            Py_DECREF(names);
+            return nullptr;
+        }
+        PyTuple_SET_ITEM(names, i, name);
+    }
+    PyObject* collections = PyImport_ImportModule("collections");
+    PyObject* type = nullptr;
+    if (collections != nullptr) {
+        PyObject* make = PyObject_GetAttrString(collections, "namedtuple");
+        PyObject* args = Py_BuildValue("(sO)", "Note", names);
+        PyObject* kwargs = Py_BuildValue("{ss}", "module", "tolvanex");
+        if (make != nullptr && args != nullptr && kwargs != nullptr) type = PyObject_Call(make, args, kwargs);
+        Py_XDECREF(make);
+        Py_XDECREF(args);
+        Py_XDECREF(kwargs);
+        Py_DECREF(collections);
+    }
+    Py_DECREF(names);
+    if (type == nullptr) return nullptr;
+    // The class and each field tell what they hold, for help(tolvanex.Note).
+    PyObject* typeDoc = PyUnicode_FromString(kNoteDoc);
+    bool documented = typeDoc != nullptr && PyObject_SetAttrString(type, "__doc__", typeDoc) == 0;
+    Py_XDECREF(typeDoc);
+    for (const Field& field : kFields) {
+        if (!documented) break;
+        PyObject* property = PyObject_GetAttrString(type, field.name);
+        PyObject* doc = PyUnicode_FromString(field.doc);
+        documented = property != nullptr && doc != nullptr && PyObject_SetAttrString(property, "__doc__", doc) == 0;
+        Py_XDECREF(property);
+        Py_XDECREF(doc);
+    }
+    if (!documented) {
+        Py_DECREF(type);
+        return nullptr;
+    }
+    noteType = type;
+    Py_INCREF(noteType);
     return noteType;
 }
 
-PyObject* notesOf(PyObject* line, const Line& bytes, double prev, int language) {
+PyObject* noteOf(const Told& told, Columns& columns) {
+    PyObject* fields[kFieldCount] = {
+        kindName(told.kind),
+        PyLong_FromSize_t(columns.of(told.column)),
+        textOf(told.text),
+        textOf(told.message),
+        PyFloat_FromDouble(told.value),
+        PyLong_FromSize_t(columns.of(told.endColumn)),
+        charactersOf(told.text, told.readLength),
+        PyBool_FromLong(noValue(told.kind)),
+    };
+    PyObject* note = nullptr;
+    bool complete = true;
+    for (PyObject* field : fields) complete = complete && field != nullptr;
+    if (complete) note = PyObject_Vectorcall(noteType, fields, kFieldCount, nullptr);
+    for (PyObject* field : fields) Py_XDECREF(field);
+    return note;
+}
+
+PyObject* notesOf(const Line& line, double prev, int language) {
     Collector collector{language, {}};
-    tvx_notes(bytes.data(), bytes.size(), prev, 0, collect, &collector);
+    collector.collect(line, prev);
     if (collector.failed) return PyErr_NoMemory();
     PyObject* list = PyList_New(static_cast<Py_ssize_t>(collector.notes.size()));
     if (list == nullptr) return nullptr;
-    Columns columns(line);
+    Columns columns(line.str());
     for (std::size_t i = 0; i < collector.notes.size(); ++i) {
         PyObject* note = noteOf(collector.notes[i], columns);
         if (note == nullptr) {

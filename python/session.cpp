@@ -40,8 +40,10 @@ PyObject* sessionEval(PyObject* self, PyObject* const* args, Py_ssize_t nargs, P
     Line line;
     if (!readLine("Session.eval", args, nargs, kwnames, object, line)) return nullptr;
     Session& session = sessionOf(self);
-    session.res = tvx_eval(line.data(), line.size(), session.res);
-    return PyFloat_FromDouble(session.res);
+    double value;
+    if (!evalLine(line, session.res, value)) return nullptr;  // res stays as it was
+    session.res = value;
+    return PyFloat_FromDouble(value);
 }
 
 PyObject* sessionRewrite(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -61,7 +63,7 @@ PyObject* sessionNotes(PyObject* self, PyObject* const* args, Py_ssize_t nargs, 
     Line line;
     if (!readLine("Session.notes", args, nargs, kwnames, object, line)) return nullptr;
     const Session& session = sessionOf(self);
-    return notesOf(object, line, session.res, session.language);
+    return notesOf(line, session.res, session.language);
 }
 
 PyObject* getRes(PyObject* self, void*) { return PyFloat_FromDouble(sessionOf(self).res); }
@@ -86,6 +88,19 @@ PyObject* reprSession(PyObject* self) {
     return repr;
 }
 
+// A session pickles as its res and language (and a subclass's attributes),
+// so that it can be sent to another process.
+PyObject* reduceSession(PyObject* self, PyObject*) {
+    const Session& session = sessionOf(self);
+    PyObject* state = PyObject_GenericGetDict(self, nullptr);
+    if (state == nullptr) {
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return nullptr;
+        PyErr_Clear();
+        state = Py_NewRef(Py_None);
+    }
+    return Py_BuildValue("(O(ds)N)", Py_TYPE(self), session.res, languageName(session.language), state);
+}
+
 PyMethodDef kMethods[] = {
     {"eval", fastCall(sessionEval), METH_FASTCALL | METH_KEYWORDS,
      "eval($self, /, line)\n--\n\n"
@@ -102,6 +117,7 @@ PyMethodDef kMethods[] = {
      "notes($self, /, line)\n--\n\n"
      "The notes of line, as tolvanex.notes() gives them, read with the\n"
      "session's res and told in its language. res is left as it is.\n"},
+    {"__reduce__", reduceSession, METH_NOARGS, "The session's res and language, for pickle and copy."},
     {nullptr, nullptr, 0, nullptr},
 };
 

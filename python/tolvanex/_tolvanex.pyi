@@ -1,29 +1,30 @@
 from collections.abc import Iterable
-from typing import Literal, SupportsFloat, SupportsIndex, final
+from typing import Literal, NamedTuple, SupportsFloat, SupportsIndex
 
 Language = Literal["en", "pt"]
+Missing = Literal["raise", "nan"]
 
 __version__: str
 
-@final
-class Note(tuple[str, int, str, str, float]):
+class Note(NamedTuple):
     """One place where a line may not be read as its writer meant."""
 
-    @property
-    def kind(self) -> str:
-        """What the note is about, by name: 'partly_read', 'constant_e', ..."""
-    @property
-    def column(self) -> int:
-        """Where it begins: characters from 1 in the line."""
-    @property
-    def text(self) -> str:
-        """The characters it is about, as typed."""
-    @property
-    def message(self) -> str:
-        """The sentence tolvanex-batch --warn prints for it."""
-    @property
-    def value(self) -> float:
-        """What the operand, the bracket or the power counts as."""
+    kind: str
+    """What the note is about, by name: 'partly_read', 'constant_e', ..."""
+    column: int
+    """Where it begins: characters from 1 in the line."""
+    text: str
+    """The characters it is about, as typed."""
+    message: str
+    """The sentence tolvanex-batch --warn prints for it."""
+    value: float
+    """What the operand, the bracket or the power counts as."""
+    end_column: int
+    """One past the last character it is about."""
+    read_length: int
+    """For 'partly_read': the characters at the start of text read as a number."""
+    no_value: bool
+    """True when a note of this kind means the line has no value (nan)."""
 
 class Session:
     """Lines evaluated one after another, each result res for the next."""
@@ -39,5 +40,26 @@ class Session:
 def eval(line: str, prev: SupportsFloat | SupportsIndex = 0.0) -> float: ...
 def rewrite(line: str, prev: SupportsFloat | SupportsIndex = 0.0) -> tuple[float, str]: ...
 def notes(line: str, prev: SupportsFloat | SupportsIndex = 0.0, language: Language = "en") -> list[Note]: ...
-def eval_many(lines: Iterable[str], prev: SupportsFloat | SupportsIndex = 0.0) -> list[float]: ...
+def eval_many(
+    lines: Iterable[str | None | float],
+    prev: SupportsFloat | SupportsIndex = 0.0,
+    *,
+    chain: bool = True,
+    missing: Missing = "raise",
+) -> list[float]: ...
+def _eval_doubles(
+    lines: Iterable[str | None | float],
+    prev: SupportsFloat | SupportsIndex = 0.0,
+    *,
+    chain: bool = True,
+    missing: Missing = "raise",
+) -> bytearray: ...
+def _notes_many(
+    lines: Iterable[str | None | float],
+    prev: SupportsFloat | SupportsIndex = 0.0,
+    *,
+    chain: bool = True,
+    missing: Missing = "raise",
+    language: Language = "en",
+) -> list[tuple[int, Note]]: ...
 def format(value: SupportsFloat | SupportsIndex, digits: SupportsIndex | None = None) -> str: ...

@@ -1,5 +1,7 @@
 """Notes, in English and Portuguese, against what the programs print with --warn."""
 
+import math
+import pickle
 import re
 
 import pytest
@@ -80,12 +82,34 @@ def test_every_kind_by_its_name(line, kind):
 
 def test_a_note_is_a_named_tuple():
     [note] = tolvanex.notes("2+3,5")
-    assert note == ("partly_read", 3, "3,5", "'3,5' read as 3; ',5' ignored", 3.0)
-    kind, column, text, message, value = note
-    assert (note.kind, note.column, note.text, note.message, note.value) == (kind, column, text, message, value)
+    assert note == ("partly_read", 3, "3,5", "'3,5' read as 3; ',5' ignored", 3.0, 6, 1, False)
+    assert tolvanex.Note._fields == ("kind", "column", "text", "message", "value", "end_column", "read_length",
+                                     "no_value")
+    assert note._asdict() == dict(zip(tolvanex.Note._fields, note))
+    assert (note.kind, note.column, note.text, note.message, note.value) == note[:5]
     assert tolvanex.notes("2+3,5", language="pt")[0].message == "'3,5' lido como 3; ',5' ignorado"
     assert tolvanex.notes("2+3") == []
-    assert repr(note).startswith("tolvanex.Note(kind='partly_read', column=3, text='3,5'")
+    assert repr(note).startswith("Note(kind='partly_read', column=3, text='3,5'")
+    assert pickle.loads(pickle.dumps(note)) == note and type(pickle.loads(pickle.dumps(note))) is tolvanex.Note
+
+
+def test_where_each_note_ends_and_what_was_read():
+    for line in LINES:
+        text = as_str(line)
+        for note in tolvanex.notes(text):
+            assert text[note.column - 1:note.end_column - 1] == note.text, (text, note)
+            if note.kind == "partly_read":
+                assert 0 < note.read_length < len(note.text)
+            else:
+                assert note.read_length == 0
+    assert tolvanex.notes("é+12,5")[1][4:7] == (12.0, 7, 2)  # characters, not bytes
+
+
+@pytest.mark.parametrize("line, kind", ONE_OF_EACH_KIND)
+def test_no_value_marks_the_kinds_that_leave_a_line_without_one(line, kind):
+    [note] = tolvanex.notes(line)
+    assert note.no_value == math.isnan(tolvanex.eval(line))
+    assert note.no_value == (kind in ("no_partner", "never_resolved", "name_never_ends"))
 
 
 def test_columns_count_characters_of_the_str():
