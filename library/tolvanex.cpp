@@ -89,6 +89,30 @@ auto orOutOfMemory(Work work, Failed failed) {
 
 double refused() { return kRefused; }
 
+// Whether a note of this kind leaves the line without a value (NAN); the
+// others tell how a value was read.
+bool noValue(tvx::NoteKind kind) {
+    switch (kind) {
+        case tvx::NoteKind::noPartner:
+        case tvx::NoteKind::neverResolved:
+        case tvx::NoteKind::nameNeverEnds: return true;
+        case tvx::NoteKind::partlyRead:
+        case tvx::NoteKind::notANumber:
+        case tvx::NoteKind::constantE:
+        case tvx::NoteKind::namePassedOver:
+        case tvx::NoteKind::tooLarge:
+        case tvx::NoteKind::tooSmall:
+        case tvx::NoteKind::nameWithoutBracket:
+        case tvx::NoteKind::emptyOperand:
+        case tvx::NoteKind::noLastOperand:
+        case tvx::NoteKind::ignoredAfterEquals:
+        case tvx::NoteKind::nulEndsLine:
+        case tvx::NoteKind::powerTooLarge:
+        case tvx::NoteKind::powerTooSmall: return false;
+    }
+    return false;
+}
+
 double evaluate(std::string& text, double prev, unsigned flags, tvx::Observer* observer) {
     return (flags & TVX_FLAT) != 0 ? tvx::evalFlat(&text, prev, observer) : tvx::evalArith(&text, prev, observer);
 }
@@ -176,5 +200,15 @@ std::size_t tvx_format(double value, int digits, char* text, std::size_t capacit
 }
 
 const char* tvx_version(void) { return TVX_VERSION; }
+
+long tvx_version_number(void) {
+    static_assert(TVX_VERSION_NUMBER == TVX_VERSION_MAJOR * 10000 + TVX_VERSION_MINOR * 100 + TVX_VERSION_PATCH);
+    return TVX_VERSION_NUMBER;
+}
+
+int tvx_note_no_value(int kind) {
+    tvx::NoteKind k;
+    return kindOf(kind, k) && noValue(k) ? 1 : 0;
+}
 
 }  // extern "C"

@@ -8,11 +8,13 @@
 #include <tolvanex/tolvanex.h>
 #include <tolvanex/tolvanex.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -101,6 +103,32 @@ std::vector<Seen> notesOf(const std::string& line, double prev = 0, unsigned fla
     return seen;
 }
 
+struct KindCase {
+    std::string line;
+    int kind;
+    std::size_t column;
+};
+// A line for each kind of note, with the column of its first note.
+const KindCase kKinds[] = {
+    {"1+hello", TVX_NOTE_NOT_A_NUMBER, 3},
+    {"1.5e3", TVX_NOTE_CONSTANT_E, 4},
+    {"((2)", TVX_NOTE_NO_PARTNER, 1},
+    {"2+3)", TVX_NOTE_NEVER_RESOLVED, 4},
+    {"lb(2", TVX_NOTE_NAME_NEVER_ENDS, 1},
+    {"2*1E999", TVX_NOTE_TOO_LARGE, 3},
+    {"1E-400*2", TVX_NOTE_TOO_SMALL, 1},
+    {"ac", TVX_NOTE_NAME_WITHOUT_BRACKET, 1},
+    {"*2", TVX_NOTE_EMPTY_OPERAND, 1},
+    {"2*", TVX_NOTE_NO_LAST_OPERAND, 2},
+    {"2=3+1", TVX_NOTE_IGNORED_AFTER_EQUALS, 3},
+    {std::string("2+3\0"
+                 "4",
+                 5),
+     TVX_NOTE_NUL_ENDS_LINE, 4},
+    {"2^200", TVX_NOTE_POWER_TOO_LARGE, 1},
+    {"2^-200", TVX_NOTE_POWER_TOO_SMALL, 1},
+};
+
 TEST(Library, NotesAsData) {
     const std::vector<Seen> partly = notesOf("1+3,5");
     ASSERT_EQ(partly.size(), 1u);
@@ -119,31 +147,7 @@ TEST(Library, NotesAsData) {
     EXPECT_EQ(name[0].text, "sin");
     EXPECT_EQ(name[0].value, 30);
 
-    struct KindCase {
-        std::string line;
-        int kind;
-        std::size_t column;
-    };
-    const KindCase kinds[] = {
-        {"1+hello", TVX_NOTE_NOT_A_NUMBER, 3},
-        {"1.5e3", TVX_NOTE_CONSTANT_E, 4},
-        {"((2)", TVX_NOTE_NO_PARTNER, 1},
-        {"2+3)", TVX_NOTE_NEVER_RESOLVED, 4},
-        {"lb(2", TVX_NOTE_NAME_NEVER_ENDS, 1},
-        {"2*1E999", TVX_NOTE_TOO_LARGE, 3},
-        {"1E-400*2", TVX_NOTE_TOO_SMALL, 1},
-        {"ac", TVX_NOTE_NAME_WITHOUT_BRACKET, 1},
-        {"*2", TVX_NOTE_EMPTY_OPERAND, 1},
-        {"2*", TVX_NOTE_NO_LAST_OPERAND, 2},
-        {"2=3+1", TVX_NOTE_IGNORED_AFTER_EQUALS, 3},
-        {std::string("2+3\0"
-                     "4",
-                     5),
-         TVX_NOTE_NUL_ENDS_LINE, 4},
-        {"2^200", TVX_NOTE_POWER_TOO_LARGE, 1},
-        {"2^-200", TVX_NOTE_POWER_TOO_SMALL, 1},
-    };
-    for (const KindCase& c : kinds) {
+    for (const KindCase& c : kKinds) {
         const std::vector<Seen> seen = notesOf(c.line);
         ASSERT_FALSE(seen.empty()) << c.line;
         EXPECT_EQ(seen[0].kind, c.kind) << c.line;
@@ -370,7 +374,84 @@ TEST(Library, ThinCppHeader) {
 
 TEST(Library, Version) {
     EXPECT_STREQ(tvx_version(), TVX_VERSION);
-    EXPECT_EQ(std::to_string(TVX_VERSION_MAJOR) + '.' + std::to_string(TVX_VERSION_MINOR), TVX_VERSION);
+    EXPECT_EQ(std::to_string(TVX_VERSION_MAJOR) + '.' + std::to_string(TVX_VERSION_MINOR) + '.' +
+                  std::to_string(TVX_VERSION_PATCH),
+              TVX_VERSION);
+    EXPECT_EQ(tvx_version_number(), TVX_VERSION_NUMBER);
+    EXPECT_EQ(TVX_VERSION_NUMBER, TVX_VERSION_MAJOR * 10000 + TVX_VERSION_MINOR * 100 + TVX_VERSION_PATCH);
+    EXPECT_EQ(tolvanex::versionNumber(), TVX_VERSION_NUMBER);
+}
+
+// The kinds that leave a line without a value are those whose lines give NAN.
+TEST(Library, NotesThatMeanNoValue) {
+    std::vector<KindCase> cases(std::begin(kKinds), std::end(kKinds));
+    cases.push_back({"1+3,5", TVX_NOTE_PARTLY_READ, 3});
+    cases.push_back({"2+sin(30)", TVX_NOTE_NAME_PASSED_OVER, 3});
+    std::vector<int> kinds;
+    for (const KindCase& c : cases) {
+        const double value = tvx_eval(c.line.data(), c.line.size(), 0);
+        EXPECT_EQ(tvx_note_no_value(c.kind) != 0, std::isnan(value)) << c.line;
+        EXPECT_EQ(tolvanex::noValue(c.kind), std::isnan(value)) << c.line;
+        kinds.push_back(c.kind);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds.size(), 16u);  // every kind, once
+    EXPECT_EQ(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    for (const int kind : {TVX_NOTE_NO_PARTNER, TVX_NOTE_NEVER_RESOLVED, TVX_NOTE_NAME_NEVER_ENDS}) {
+        EXPECT_EQ(tvx_note_no_value(kind), 1) << kind;
+    }
+    for (const int unknown : {0, -1, 17, 99}) EXPECT_EQ(tvx_note_no_value(unknown), 0) << unknown;
+}
+
+// TVX_FORMAT_SIZE and TVX_DESCRIBE_SIZE(0) are the longest texts plus their
+// NUL, not a byte more; TVX_DESCRIBE_SIZE holds any text's sentence.
+TEST(Library, RoomForTheTexts) {
+    const double values[] = {-2.2250738585072014E-308,
+                             -1.7976931348623157E308,
+                             -4.9406564584124654E-324,
+                             -1.2345678901234567E-300,
+                             -2.2250738585072009E-308,
+                             -1.0 / 3,
+                             -std::numeric_limits<double>::quiet_NaN(),
+                             -HUGE_VAL,
+                             0.1};
+    std::size_t longest = 0;
+    for (int digits = 0; digits <= 17; ++digits) {
+        for (const double value : values) {
+            char text[64];
+            longest = std::max(longest, tvx_format(value, digits, text, sizeof text));
+        }
+    }
+    EXPECT_EQ(longest + 1, std::size_t{TVX_FORMAT_SIZE});
+
+    longest = 0;
+    for (const int language : {TVX_ENGLISH, TVX_PORTUGUESE}) {
+        for (int kind = 1; kind <= TVX_NOTE_POWER_TOO_SMALL; ++kind) {
+            for (const double value : values) {
+                const tvx_note empty = {kind, 1, "", 0, 0, value, 1};
+                char text[512];
+                longest = std::max(longest, tvx_describe(&empty, language, text, sizeof text));
+                // Texts that escape to four characters a byte, read in part or not at all.
+                for (const std::size_t length : {1u, 2u, 3u, 7u, 40u}) {
+                    const std::string bytes(length, '\x01');
+                    for (const std::size_t read : {std::size_t{0}, length / 2, length + 5}) {
+                        const tvx_note note = {kind, 1, bytes.c_str(), length, read, value, 1 + length};
+                        EXPECT_LT(tvx_describe(&note, language, nullptr, 0), TVX_DESCRIBE_SIZE(length)) << kind;
+                        EXPECT_EQ(tolvanex::describe(note, language).size(), tvx_describe(&note, language, nullptr, 0));
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(longest + 1, TVX_DESCRIBE_SIZE(0));
+    for (const std::string& line : someLines()) {
+        tvx_notes(
+            line.data(), line.size(), 0, 0,
+            [](void*, const tvx_note* n) {
+                EXPECT_LT(tvx_describe(n, TVX_PORTUGUESE, nullptr, 0), TVX_DESCRIBE_SIZE(n->text_length));
+            },
+            nullptr);
+    }
 }
 
 }  // namespace

@@ -24,8 +24,11 @@
 #include <stddef.h>
 
 #define TVX_VERSION_MAJOR 1
-#define TVX_VERSION_MINOR 3
+#define TVX_VERSION_MINOR 4
 #define TVX_VERSION_PATCH 0
+/* The same as one number, major * 10000 + minor * 100 + patch, to compare
+ * with tvx_version_number(): the library a program runs against. */
+#define TVX_VERSION_NUMBER 10400
 
 #if defined(_WIN32) && defined(TVX_BUILDING_LIBRARY)
 #define TVX_API __declspec(dllexport)
@@ -79,6 +82,16 @@ typedef void (*tvx_note_fn)(void* context, const tvx_note* note);
 #define TVX_FORMAT_BATCH 0   /* tvx_format's digits as tolvanex-batch prints: the fewest that read back exactly */
 #define TVX_FORMAT_CONSOLE 6 /* and as the calculators print (printf's %G); 1 to 17 give %.NG, as --digits=N */
 
+/* Room for any text of tvx_format, NUL included ("-2.2250738585072014E-308").
+ * (Since 1.4.) */
+#define TVX_FORMAT_SIZE 25
+/* Room enough for the sentence of tvx_describe, NUL included, for any note
+ * whose `text_length` is `length`, in either language and with any `value`:
+ * a sentence quotes the note's text, each byte at most as four ("\x1b"), and
+ * some quote a part of it again. TVX_DESCRIBE_SIZE(0), 117, is the longest
+ * sentence about an empty text. (Since 1.4.) */
+#define TVX_DESCRIBE_SIZE(length) ((size_t)117 + 8 * (size_t)(length))
+
 /* The value of a line, as the programs give it; `prev` is "res". */
 TVX_API double tvx_eval(const char* line, size_t length, double prev);
 /* The value of a bracket-free line, as tolvanex-batch --flat gives it. */
@@ -93,8 +106,20 @@ TVX_API double tvx_notes(const char* line, size_t length, double prev, unsigned 
 TVX_API size_t tvx_describe(const tvx_note* note, int language, char* text, size_t capacity);
 /* A number as the programs print it, in a TVX_FORMAT_, under any locale; unknown format: "". */
 TVX_API size_t tvx_format(double value, int format, char* text, size_t capacity);
-/* The library's version, as the programs' --version prints it ("1.3"). */
+/* The library's version, as the programs' --version prints it ("1.4.0"). */
 TVX_API const char* tvx_version(void);
+
+/* Since 1.4. */
+
+/* The library's TVX_VERSION_NUMBER: that of the library loaded, which may be
+ * newer than the header a program was built with, never older in its major
+ * version (the loader refuses an older one that lacks a function called). */
+TVX_API long tvx_version_number(void);
+/* Nonzero when a note of this kind means that the line has no value: its
+ * result is NAN (TVX_NOTE_NO_PARTNER, _NEVER_RESOLVED, _NAME_NEVER_ENDS).
+ * 0 for the others, where the line has a value, read otherwise than its
+ * writer may have meant, and for a number that is no kind. */
+TVX_API int tvx_note_no_value(int kind);
 
 #ifdef __cplusplus
 }

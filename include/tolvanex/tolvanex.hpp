@@ -56,23 +56,23 @@ double notes(std::string_view line, double prev, OnNote&& onNote, unsigned flags
 }
 
 inline std::string describe(const tvx_note& note, int language = TVX_ENGLISH) {
-    std::string text(256, '\0');
-    std::size_t length = tvx_describe(&note, language, text.data(), text.size());
-    if (length >= text.size()) {
-        text.resize(length + 1);
-        length = tvx_describe(&note, language, text.data(), text.size());
-    }
-    text.resize(length);
+    std::string text(TVX_DESCRIBE_SIZE(note.text_length), '\0');
+    text.resize(tvx_describe(&note, language, text.data(), text.size()));
     return text;
 }
 
 inline std::string format(double value, int digits = TVX_FORMAT_BATCH) {
-    char text[32];  // room for any number
-    const std::size_t length = tvx_format(value, digits, text, sizeof text);
-    return std::string(text, length < sizeof text ? length : sizeof text - 1);
+    char text[TVX_FORMAT_SIZE];
+    return std::string(text, tvx_format(value, digits, text, sizeof text));
 }
 
+// Whether a note of this kind means that the line has no value (NAN).
+inline bool noValue(int kind) { return tvx_note_no_value(kind) != 0; }
+
 inline const char* version() { return tvx_version(); }
+
+// TVX_VERSION_NUMBER of the library loaded.
+inline long versionNumber() { return tvx_version_number(); }
 
 }  // namespace tolvanex
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and builds two consumers against
 # it, as their users would: a C program through pkg-config, and a CMake
-# project through find_package(Tolvanex 1.3). Both must print what
-# tolvanex-batch prints; a CMake project asking for 1.4 or 2.0 must be refused.
+# project through find_package(Tolvanex 1.4). Both must print what
+# tolvanex-batch prints; a CMake project asking for a later minor or major
+# version must be refused, one asking for an earlier minor one served.
 #   tests/library/check-install.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -25,10 +26,13 @@ cmake -S "$here/cmake-consumer" -B "$work/cmake-consumer" -DCMAKE_PREFIX_PATH="$
 cmake --build "$work/cmake-consumer" >/dev/null
 compare "$work/cmake-consumer/consumer"  # found through its RUNPATH
 
-for refused in 1.4 2.0; do
+version=$(sed -n 's/^Version: //p' "$pc")
+major=${version%%.*} minor=$(cut -d. -f2 <<<"$version")
+cmake -S "$here/cmake-consumer" -B "$work/earlier" -DCMAKE_PREFIX_PATH="$prefix" -DTVX_WANT=$major.0 >/dev/null
+for refused in $major.$((minor + 1)) $((major + 1)).0; do
   if cmake -S "$here/cmake-consumer" -B "$work/refused-$refused" -DCMAKE_PREFIX_PATH="$prefix" \
        -DTVX_WANT=$refused >/dev/null 2>&1; then
-    echo "find_package(Tolvanex $refused) accepted version $(cat "$pc" | sed -n 's/^Version: //p')" >&2
+    echo "find_package(Tolvanex $refused) accepted version $version" >&2
     exit 1
   fi
 done

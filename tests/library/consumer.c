@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
     char *line = NULL, *text = NULL;
     size_t size = 0, length = 0, room = 0;
     double res = 0;
-    char number[32];
+    char number[TVX_FORMAT_SIZE];
     if (argc > 1 && strcmp(argv[1], "--version") == 0) {
-        printf("%s %d.%d.%d\n", tvx_version(), TVX_VERSION_MAJOR, TVX_VERSION_MINOR, TVX_VERSION_PATCH);
+        printf("%s %ld %d.%d.%d\n", tvx_version(), tvx_version_number(), TVX_VERSION_MAJOR, TVX_VERSION_MINOR,
+               TVX_VERSION_PATCH);
         return 0;
     }
     while (read_line(&line, &size, &length)) {

@@ -18,7 +18,7 @@ PACKAGE = pathlib.Path(tolvanex.__file__).parent
 
 
 def test_version():
-    assert tolvanex.__version__ == "1.3" or tolvanex.__version__.startswith("1.3.")
+    assert tolvanex.__version__ == "1.4" or tolvanex.__version__.startswith("1.4.")
     assert sorted(tolvanex.__all__) == sorted(PUBLIC + ["__version__"])
 
 
