@@ -44,11 +44,6 @@ PyObject* kindName(int kind) {
     return PyUnicode_FromFormat("kind_%d", kind);
 }
 
-// Whether a note of `kind` means that the line has no value (its value is NAN).
-bool noValue(int kind) {
-    return kind == TVX_NOTE_NO_PARTNER || kind == TVX_NOTE_NEVER_RESOLVED || kind == TVX_NOTE_NAME_NEVER_ENDS;
-}
-
 struct Field {
     const char* name;
     const char* doc;
@@ -173,7 +168,7 @@ PyObject* noteOf(const Told& told, Columns& columns) {
         PyFloat_FromDouble(told.value),
         PyLong_FromSize_t(columns.of(told.endColumn)),
         charactersOf(told.text, told.readLength),
-        PyBool_FromLong(noValue(told.kind)),
+        PyBool_FromLong(tvx_note_no_value(told.kind)),
     };
     PyObject* note = nullptr;
     bool complete = true;
