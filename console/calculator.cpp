@@ -64,7 +64,7 @@ private:
             case ReadStatus::error: return failedRead();
             case ReadStatus::tooLong: return print(text_.lineTooLong, kMaxLine);
             case ReadStatus::line: {
-                if (terminal_.interactive()) echoed(line_ + '\n');
+                if (terminal_.interactive()) echoed(input_.shown(line_) + '\n');
                 const double current = warn_ ? evalArith(&line_, prev_, &notes_) : evalLine(line_, prev_);
                 prev_ = current;
                 char number[kNumberRoom];

@@ -20,14 +20,11 @@
 namespace tvx {
 namespace {
 
-// A line that the calculator could have kept: not too long, no control bytes.
+// A line that the calculator could have kept, whatever its bytes: not too
+// long, and one line of the file as it was typed (no LF, no CR at its end,
+// which the file's line ending would take).
 bool isEntry(const std::string& line) {
-    if (line.empty() || line.size() > kMaxLine) return false;
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) return false;
-    }
-    return true;
+    return !line.empty() && line.size() <= kMaxLine && line.find('\n') == std::string::npos && line.back() != '\r';
 }
 
 // Closes a descriptor when it goes out of scope.

@@ -31,7 +31,7 @@ public:
     HistoryFile(std::string path, const Language& text);
 
     // The last kHistoryEntries entries, oldest first. A file that cannot be
-    // read whole, or holds lines that are no expressions, is left as it is.
+    // read whole, or holds lines longer than an expression, is left as it is.
     std::vector<std::string> load();
 
     // Adds one entry to the file, under a lock, so that sessions running at

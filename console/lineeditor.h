@@ -14,18 +14,23 @@ namespace tvx {
 
 class LineEditor {
 public:
-    // Edits lines only when `edit` is set and the program was built with
-    // libedit; the history is then kept in the history file as well.
-    // `text` gives the warnings.
+    // Edits lines only when `edit` is set, input is a terminal, and the
+    // program was built with the line editor; the history is then kept in
+    // the history file as well. `text` gives the warnings.
     LineEditor(std::FILE* in, std::FILE* out, bool edit, const Language& text);
     ~LineEditor();
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
 
+    // The bytes of a line as typed, whatever they are: only a line longer
+    // than kMaxLine bytes is refused.
     ReadStatus expression(std::string& line);  // kept in the session's history
     ReadStatus pauseLine();                    // read and dropped, never in the history
     std::string takeWarning();                 // why history is not saved, once
     void discardTypedAhead();                  // keys read but not yet edited, with the terminal's
+    // `line` as the editor showed it on the screen (controls and bytes that
+    // are no character escaped); as it is when the terminal echoes lines.
+    std::string shown(const std::string& line) const;
 
 private:
     struct Editor;
