@@ -26,6 +26,17 @@ cmake -S "$here/cmake-consumer" -B "$work/cmake-consumer" -DCMAKE_PREFIX_PATH="$
 cmake --build "$work/cmake-consumer" >/dev/null
 compare "$work/cmake-consumer/consumer"  # found through its RUNPATH
 
+# The Python module finds the library of its own prefix by its RUNPATH.
+module=$(dirname "$(dirname "$(find "$prefix" -name '_tolvanex*.so')")")
+if [ -d "$module" ]; then
+  (cd / && PYTHONPATH=$module /usr/bin/python3 -c '
+import sys, tolvanex
+assert tolvanex.__file__.startswith(sys.argv[1]), tolvanex.__file__
+loaded = {line.split()[-1] for line in open("/proc/self/maps") if "libtolvanex" in line}
+assert loaded and all(path.startswith(sys.argv[2]) for path in loaded), loaded
+assert tolvanex.eval_many(["2(1+2)^2", "res/4"]) == [18.0, 4.5]' "$module" "$libdir")
+fi
+
 version=$(sed -n 's/^Version: //p' "$pc")
 major=${version%%.*} minor=$(cut -d. -f2 <<<"$version")
 cmake -S "$here/cmake-consumer" -B "$work/earlier" -DCMAKE_PREFIX_PATH="$prefix" -DTVX_WANT=$major.0 >/dev/null
