@@ -3,7 +3,6 @@
 #include "evaluator/operand.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "evaluator/floatchars.h"
 #include "evaluator/notation.h"
 
 namespace tvx {
@@ -49,7 +49,7 @@ std::optional<double> shortDecimal(std::string_view s) {
     return shortDecimalValue(digits, fraction);
 }
 
-// Where std::from_chars finds a number beyond the double range it reports
+// Where the conversion finds a number beyond the double range it may report
 // that alone: the number is then above the largest double, INF, or below half
 // the smallest, 0. Its order of magnitude, the power of ten of its first
 // non-zero digit, tells which: 308 or more for the one (the largest double is
@@ -84,8 +84,8 @@ double beyondRange(std::string_view number) {
 
 }  // namespace
 
-// std::from_chars rounds as strtod does in the "C" locale, needs no copy of
-// the text, and, unlike strtod, never follows the host's LC_NUMERIC: a program
+// std::from_chars (floatchars.h) rounds as strtod does in the "C" locale,
+// needs no copy of the text, and, unlike strtod, never follows the host's LC_NUMERIC: a program
 // that embeds the evaluator and sets a locale with a decimal comma reads the
 // same numbers.
 double toNumber(std::string_view s) {
@@ -98,7 +98,7 @@ double toNumber(std::string_view s) {
     if (s[start] == '+' || s[start] == '-') ++start;
     const std::string_view number = s.substr(start, n - start);
     double value = 0.0;
-    const std::errc error = std::from_chars(number.data(), number.data() + number.size(), value).ec;
+    const std::errc error = floatchars::readDouble(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range) value = beyondRange(number);
     return negative ? -value : value;
 }

@@ -1,8 +1,9 @@
 #include "strings/numbers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "evaluator/floatchars.h"
 
 namespace tvx {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // case, never follows the host's LC_NUMERIC, and costs less than printf:
 // the exponent's "e", "inf" and "nan" become capitals.
 char* printed(char* out, double value, int digits) {
-    char* const end = std::to_chars(out, out + kNumberRoom - 1, value, std::chars_format::general, digits).ptr;
+    char* const end = floatchars::writeGeneral(out, out + kNumberRoom - 1, value, digits);
     for (char* c = out; c != end; ++c) {
         if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
     }
@@ -25,7 +26,7 @@ char* printed(char* out, double value, int digits) {
 // exponent with a sign and at least two digits; no zero after the point. So
 // 100 is "100", not the "1E+02" of "%.1G". The digits are moved in place.
 char* shortest(char* out, double value) {
-    char* const end = std::to_chars(out, out + kNumberRoom - 1, value, std::chars_format::scientific).ptr;
+    char* const end = floatchars::writeShortestScientific(out, out + kNumberRoom - 1, value);
     char* const p = out + (*out == '-');
     char* e = end - 4;  // "e+XX", or "e+XXX" for three digits
     if (*e != 'e') --e;
