@@ -216,19 +216,29 @@ bool readMany(const char* function, PyObject* const* args, Py_ssize_t nargs, PyO
 }
 
 PyObject* valuesOf(PyObject* lines, const Many& many) {
-    PyObject* results = PyList_New(0);
+    // The values are kept as doubles until the end, and only then made into
+    // floats: a call stopped by Ctrl-C has a block of memory to let go of,
+    // not millions of objects.
+    std::vector<double> all;
+    try {
+        const bool done = forEachValues(lines, "eval_many", many, [&all](const Block& block, const double* values) {
+            all.insert(all.end(), values, values + block.size());
+            return true;
+        });
+        if (!done) return nullptr;
+    } catch (const std::bad_alloc&) {
+        return PyErr_NoMemory();
+    }
+    PyObject* results = PyList_New(static_cast<Py_ssize_t>(all.size()));
     if (results == nullptr) return nullptr;
-    const bool done = forEachValues(lines, "eval_many", many, [results](const Block& block, const double* values) {
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            PyObject* value = PyFloat_FromDouble(values[i]);
-            if (value == nullptr) return false;
-            const int failed = PyList_Append(results, value);
-            Py_DECREF(value);
-            if (failed != 0) return false;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        PyObject* value = PyFloat_FromDouble(all[i]);
+        if (value == nullptr) {
+            Py_DECREF(results);
+            return nullptr;
         }
-        return true;
-    });
-    if (!done) Py_CLEAR(results);
+        PyList_SET_ITEM(results, static_cast<Py_ssize_t>(i), value);
+    }
     return results;
 }
 
