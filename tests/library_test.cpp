@@ -24,6 +24,18 @@
 #include "process.h"
 #include "random_lines.h"
 
+// GCC says that a sanitizer is on with __SANITIZE_*__, clang with __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TVX_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TVX_TEST_SANITIZED 1
+#endif
+#endif
+#ifndef TVX_TEST_SANITIZED
+#define TVX_TEST_SANITIZED 0
+#endif
+
 namespace {
 
 bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
@@ -335,7 +347,7 @@ void shortOfMemory() {
 // Memory running out is a failure that the caller hears of, through errno,
 // and never the end of its process.
 TEST(Library, OutOfMemoryIsTold) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if TVX_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit leaves";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");

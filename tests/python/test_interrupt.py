@@ -120,7 +120,8 @@ def test_a_handler_that_raises_nothing_lets_the_call_go_on():
 ENDLESS = textwrap.dedent("""
     import itertools, os, resource, signal, threading, time
     import tolvanex
-    resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))
+    if "asan" not in os.environ.get("LD_PRELOAD", ""):  # its shadow memory needs more
+        resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))
     sent = []
     def send():
         time.sleep(0.3)
