@@ -38,8 +38,8 @@ expect "${debs[2]}" /usr/include/tolvanex/tolvanex.h /usr/include/tolvanex/tolva
   "$lib/cmake/Tolvanex/TolvanexConfigVersion.cmake" "$lib/cmake/Tolvanex/TolvanexTargets.cmake" \
   "$lib/cmake/Tolvanex/TolvanexTargets-none.cmake" /usr/share/man/man3/tolvanex.3.gz
 python=/usr/lib/python3/dist-packages/tolvanex
-expect "${debs[3]}" $python/__init__.py $python/_tolvanex.cpython-311-x86_64-linux-gnu.so $python/_tolvanex.pyi \
-  $python/py.typed
+expect "${debs[3]}" $python/__init__.py $python/__main__.py $python/_tolvanex.cpython-311-x86_64-linux-gnu.so \
+  $python/_tolvanex.pyi $python/py.typed
 for deb in "${debs[@]}"; do dpkg-deb --field "$deb" Package Version Depends; done
 # The module needs the library's package, and the Python it was built for.
 grep -q 'libtolvanex1 (>= '"$version"')' <<<"$(dpkg-deb --field "${debs[3]}" Depends)"
