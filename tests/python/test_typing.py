@@ -19,7 +19,9 @@ pytestmark = pytest.mark.skipif(not os.path.exists(MYPY), reason="mypy is not in
 
 def mypy(script, tmp_path):
     # The package that the tests import, wherever it is: the build's or an installed one.
-    environment = {**os.environ, "MYPYPATH": str(pathlib.Path(tolvanex.__file__).parents[1])}
+    # mypy reads the stubs and loads nothing of the module: no sanitizer's runtime for it.
+    environment = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
+    environment["MYPYPATH"] = str(pathlib.Path(tolvanex.__file__).parents[1])
     return subprocess.run([MYPY, "--strict", "--cache-dir", str(tmp_path), "--no-error-summary", str(script)],
                           capture_output=True, text=True, env=environment, timeout=300)
 
