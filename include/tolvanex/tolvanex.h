@@ -30,7 +30,9 @@
  * with tvx_version_number(): the library a program runs against. */
 #define TVX_VERSION_NUMBER 10400
 
-#if defined(_WIN32) && defined(TVX_BUILDING_LIBRARY)
+#if defined(_WIN32) && defined(TVX_STATIC) /* libtolvanex.a */
+#define TVX_API
+#elif defined(_WIN32) && defined(TVX_BUILDING_LIBRARY)
 #define TVX_API __declspec(dllexport)
 #elif defined(_WIN32)
 #define TVX_API __declspec(dllimport)
