@@ -11,8 +11,8 @@ tree=$out/tolvanex-$version
 rm -rf "$out"
 mkdir -p "$tree"
 tar -C "$source" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
-# No -dbgsym packages: the three are all there is to install.
-(cd "$tree" && DEB_BUILD_OPTIONS="noddebs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -b -us -uc -j"${TVX_DEB_JOBS:-6}" >"$out/build.log" 2>&1) || {
+# The four packages and their -dbgsym ones, as Debian builds them.
+(cd "$tree" && dpkg-buildpackage -b -us -uc -j"${TVX_DEB_JOBS:-6}" >"$out/build.log" 2>&1) || {
   tail -40 "$out/build.log" >&2
   exit 1
 }

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Makes the Debian packages with the README's package command and checks
-# them: what each holds, the programs run from the package, the manual pages
-# render, lintian finds no error and no warning in any of them, and, installed
-# on this machine, a C program builds against them with pkg-config and runs,
-# and Debian's python3 imports the module from outside the build.
+# them: what each holds, that the programs take the evaluator from
+# libtolvanex1 and the shared C++ runtime, the -dbgsym packages, the manual
+# pages render, lintian finds nothing even with --pedantic and info tags, and
+# the autopkgtest (debian/tests) passes on this machine with the null runner:
+# installed, a C program and a CMake project build against them and run, and
+# Debian's python3 imports the module from outside the build.
 #   tests/package/check-deb.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 cmake --build "$build" --target deb >/dev/null
-version=$(dpkg-parsechangelog -l "$build/packaging/changelog" -S Version)
+version=$(dpkg-parsechangelog -l "$here/../../debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 packages=(tolvanex libtolvanex1 libtolvanex-dev python3-tolvanex)
@@ -41,6 +43,15 @@ python=/usr/lib/python3/dist-packages/tolvanex
 expect "${debs[3]}" $python/__init__.py $python/__main__.py $python/_tolvanex.cpython-311-x86_64-linux-gnu.so \
   $python/_tolvanex.pyi $python/py.typed
 for deb in "${debs[@]}"; do dpkg-deb --field "$deb" Package Version Depends; done
+# Debug symbols as Debian makes them, for everything with code in it.
+for p in tolvanex libtolvanex1 python3-tolvanex; do
+  dbgsym=$build/deb/${p}-dbgsym_${version}_$arch.deb
+  grep -q '^/usr/lib/debug/.build-id/.*\.debug$' <<<"$(holds "$dbgsym")" || { echo "no debug symbols for $p" >&2; exit 1; }
+  debs+=("$dbgsym")
+done
+# The programs carry no copy of the evaluator: they take it, and the C++
+# runtime, from the shared libraries, and the package needs this very one.
+grep -q 'libtolvanex1 (= '"$version"')' <<<"$(dpkg-deb --field "${debs[0]}" Depends)"
 # The module needs the library's package, and the Python it was built for.
 grep -q 'libtolvanex1 (>= '"$version"')' <<<"$(dpkg-deb --field "${debs[3]}" Depends)"
 grep -q 'python3 (<< ' <<<"$(dpkg-deb --field "${debs[3]}" Depends)"
@@ -55,6 +66,15 @@ if ls "$control"/post* "$control"/pre* 2>/dev/null; then echo "libtolvanex1 has 
 
 dpkg-deb -x "${debs[0]}" "$root"
 bin=$root/usr/bin
+for program in tolvanex tolvanex-pt tolvanex-batch; do
+  needed=$(readelf -d "$bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+  grep -q 'libtolvanex.so.1 ' <<<"$needed" && grep -q 'libstdc++.so.6 ' <<<"$needed" ||
+    { echo "$program needs $needed" >&2; exit 1; }
+  grep -q 'evalLine.*@TOLVANEX_PRIVATE' <<<"$(nm -DC --undefined-only "$bin/$program")" ||
+    { echo "$program does not take the evaluator from libtolvanex1" >&2; exit 1; }
+done
+dpkg-deb -x "${debs[1]}" "$root"
+export LD_LIBRARY_PATH=$root$lib
 [ "$("$bin/tolvanex-batch" --version)" = "tolvanex-batch (Tolvanex) $version" ]
 [ "$(printf '2x3\n' | "$bin/tolvanex-batch")" = "6" ]
 grep -qx '=18' <<<"$(printf '2(1+2)^2\n\n' | "$bin/tolvanex")"
@@ -62,28 +82,31 @@ grep -qx 'Introduza dados aritmeticos:' <<<"$(printf 'res\n\n' | "$bin/tolvanex-
 for page in man1/tolvanex.1 man1/tolvanex-pt.1 man1/tolvanex-batch.1; do
   grep -q EXAMPLES <<<"$(MANWIDTH=80 man -l "$root/usr/share/man/$page.gz" 2>/dev/null)"
 done
+unset LD_LIBRARY_PATH
 dpkg-deb -x "${debs[2]}" "$root"
 grep -q EXAMPLE <<<"$(MANWIDTH=80 man -l "$root/usr/share/man/man3/tolvanex.3.gz" 2>/dev/null)"
 
-# As well-made Debian packages: no lintian error and no warning.
-lintian --fail-on error,warning "${debs[@]}"
-echo "packages ${packages[*]} $version: contents, programs and manual pages check out"
+# As well-made Debian packages: lintian finds nothing, pedantic and info tags included.
+tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "${debs[@]}" 2>&1 | grep -v '^running with root' || true)
+[ -z "$tags" ] || { echo "$tags" >&2; exit 1; }
+echo "packages ${packages[*]} $version and their -dbgsym: contents, programs, manual pages and lintian check out"
 
-# Installed for real, as a user of the library has them.
+# Installed for real, as a user of the library has them: the autopkgtest,
+# run here on the built packages (null runner), then the packages go again.
 installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null | grep '^ii' || true)
 if [ -n "$installed" ]; then
   echo "not installing the packages: this machine has them already ($installed)" >&2
   exit 1
 fi
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo=sudo
-trap '$sudo dpkg --purge "${packages[@]}" >/dev/null; rm -rf "$root"' EXIT
-$sudo dpkg -i "${debs[@]}" >/dev/null
-# shellcheck disable=SC2046
-cc -std=c99 -Wall -Wextra -pedantic -Werror "$here/../library/consumer.c" -o "$root/consumer" \
-  $(pkg-config --cflags --libs tolvanex)
-"$here/../library/compare-with-batch.sh" /usr/bin/tolvanex-batch "$here/../library/lines.txt" "$root/consumer"
-[ "$("$root/consumer" --version | cut -d' ' -f1)" = "$version" ]
-(cd / && /usr/bin/python3 -I "$here/check-python.py" "$version" "$here/../library/lines.txt")
-echo "installed: a C program built with pkg-config --cflags --libs tolvanex runs, Python imports tolvanex;" \
-  "the packages go again"
+[ "$(id -u)" -ne 0 ] && sudo=sudo  # the null runner installs the packages on this machine
+trap '$sudo dpkg --purge "${packages[@]}" >/dev/null 2>&1 || true; rm -rf "$root"' EXIT
+# The test runs in a copy of the source without the build folders.
+tree=$root/source
+mkdir -p "$tree"
+tar -C "$here/../.." --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
+$sudo autopkgtest --no-built-binaries "${debs[@]:0:4}" "$tree" -- null >"$root/autopkgtest.log" 2>&1 || {
+  cat "$root/autopkgtest.log" >&2
+  exit 1
+}
+grep -E '^installed +PASS' "$root/autopkgtest.log"
