@@ -121,7 +121,6 @@ ENDLESS = textwrap.dedent("""
     import itertools, os, resource, signal, threading, time
     import tolvanex
     if "asan" not in os.environ.get("LD_PRELOAD", ""):  # its shadow memory needs more
-        if "asan" not in os.environ.get("LD_PRELOAD", ""):  # AddressSanitizer maps far more
         resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))
     sent = []
     def send():
