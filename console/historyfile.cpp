@@ -1,15 +1,20 @@
 #include "console/historyfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -102,21 +107,94 @@ bool isDevNull(const struct stat& st) {
     return S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && st.st_rdev == null.st_rdev;
 }
 
-// Beside the history file: the lock that sessions take in turn, and the
-// name the new file has for a moment when the file is cut to its last entries.
+// Beside the history file: the lock that sessions take in turn.
 std::string lockName(const OwnedPath& place) { return place.name() + ".lock"; }
-std::string newName(const OwnedPath& place) { return place.name() + ".new"; }
+
+// The path of `name` in the history file's folder, as messages show it.
+std::string besideFile(const OwnedPath& place, const std::string& name) {
+    const std::string& file = place.where();
+    return file.substr(0, file.size() - place.name().size()) + name;
+}
+
+// While the file is cut to its last entries, the new file has a name for a
+// moment: the history's name, ".tolvanex-" and the 16 hex digits of a digest
+// of the new contents. Nothing else makes such a name, and the digest is the
+// mark that tells a new file of ours, left whole by a session killed between
+// naming it and renaming it, from anything the person keeps beside the
+// history: a file is removed only when it has such a name and what it holds
+// gives that digest.
+constexpr std::string_view kNewFileTag = ".tolvanex-";
+constexpr std::size_t kDigestDigits = 16;
+
+// FNV-1a, 64 bits: a mark against mistakes, not against anyone who could write
+// to the folder (the folder's rules keep them out).
+std::uint64_t digest(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+std::string newName(const OwnedPath& place, std::string_view contents) {
+    char digits[kDigestDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(digest(contents)));
+    return place.name() + std::string(kNewFileTag) + digits;
+}
+
+// The digest that `name` carries when it is a new file's name; none otherwise.
+std::optional<std::uint64_t> newNameDigest(const OwnedPath& place, std::string_view name) {
+    const std::string_view stem = place.name();
+    if (name.size() != stem.size() + kNewFileTag.size() + kDigestDigits || !name.starts_with(stem)) return {};
+    name.remove_prefix(stem.size());
+    if (!name.starts_with(kNewFileTag)) return {};
+    name.remove_prefix(kNewFileTag.size());
+    std::uint64_t value = 0;
+    for (const char c : name) {  // lower-case digits only, as newName writes them
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+    }
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value, 16);
+    if (error != std::errc() || end != name.data() + name.size()) return {};
+    return value;
+}
+
+// Whether `name` in `folder` is a new file this program made: a regular file
+// of the person's own, no larger than a history, whose contents give `mark`.
+bool madeHere(int folder, const std::string& name, std::uint64_t mark) {
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        !OwnedPath::isOwn(st.st_uid) || static_cast<std::size_t>(st.st_size) > HistoryFile::kLargestFile) {
+        return false;
+    }
+    const Fd file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+        return false;
+    }
+    std::string contents(HistoryFile::kLargestFile + 1, '\0');
+    std::size_t size = 0;
+    while (size < contents.size()) {
+        const ssize_t n = ::read(file.fd, contents.data() + size, contents.size() - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    return size <= HistoryFile::kLargestFile && digest(std::string_view(contents).substr(0, size)) == mark;
+}
 
 // A file that is no regular file of the person's own is never opened for
 // writing: opening a FIFO blocks, and a device may do anything.
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 // Writes `text` as the history file's new contents: an unnamed file in the
-// same folder, with the old one's group and mode, named only when whole and
-// then renamed over it. A link to the file stays a link.
-bool replaceContents(const OwnedPath& place, const struct stat& old, const std::string& text) {
+// same folder, with the old one's group and mode, named `temporary` only when
+// whole and then renamed over it. A link to the file stays a link. Where
+// unnamed files cannot be made, the file has its name while it is written.
+bool replaceContents(const OwnedPath& place, const struct stat& old, const std::string& text,
+                     const std::string& temporary) {
     const int folder = place.folder();
-    const std::string temporary = newName(place);
     Fd out(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     const bool unnamed = out.fd >= 0;
     if (!unnamed) {
@@ -131,23 +209,12 @@ bool replaceContents(const OwnedPath& place, const struct stat& old, const std::
                     (named || (named = ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(out.fd)).c_str(), folder,
                                                 temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)) &&
                     ::renameat(folder, temporary.c_str(), folder, place.name().c_str()) == 0;
-    if (!ok && named) {
+    if (!ok && named) {  // the name was free, and the file under it is the one just made
         const int error = errno;
         ::unlinkat(folder, temporary.c_str(), 0);
         errno = error;
     }
     return ok;
-}
-
-// A new file left by a session killed while it cut the file: removed while
-// the lock is held, so no session is writing it.
-void removeLeftover(const OwnedPath& place) {
-    const std::string temporary = newName(place);
-    struct stat st {};
-    if (::fstatat(place.folder(), temporary.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        OwnedPath::isOwn(st.st_uid)) {
-        ::unlinkat(place.folder(), temporary.c_str(), 0);
-    }
 }
 
 }  // namespace
@@ -240,6 +307,32 @@ int HistoryFile::lock(const OwnedPath& place, bool exclusive) {
     return std::exchange(file.fd, -1);
 }
 
+// New files left by sessions killed while they cut the file, removed while
+// the lock is held, so that no session is writing them; once a session, at
+// its first entry. A file that has such a name but is not one of ours is left
+// as it is, and said once.
+void HistoryFile::removeLeftovers(const OwnedPath& place) {
+    const int folder = ::openat(place.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* names = folder >= 0 ? ::fdopendir(folder) : nullptr;
+    if (names == nullptr) {  // nothing is removed; the entry's own steps say what is wrong
+        if (folder >= 0) ::close(folder);
+        return;
+    }
+    std::vector<std::string> ours;
+    std::string other;
+    while (const dirent* found = ::readdir(names)) {
+        const std::optional<std::uint64_t> mark = newNameDigest(place, found->d_name);
+        if (!mark) continue;
+        if (madeHere(place.folder(), found->d_name, *mark)) ours.emplace_back(found->d_name);
+        else if (other.empty()) other = found->d_name;
+    }
+    ::closedir(names);
+    for (const std::string& name : ours) ::unlinkat(place.folder(), name.c_str(), 0);
+    if (!other.empty() && !std::exchange(toldLeftAlone_, true)) {
+        warning_ += message(text_->history.leftAlone, besideFile(place, other));
+    }
+}
+
 std::vector<std::string> HistoryFile::load() {
     if (!saving_) return {};
     const OwnedPath place = OwnedPath::reach(path_, false);
@@ -279,7 +372,7 @@ void HistoryFile::add(const std::string& entry) {
         if (!std::exchange(toldLocked_, true)) warning_ += message(text_->history.locked);  // kept in memory
         return;
     }
-    removeLeftover(place);
+    if (!std::exchange(swept_, true)) removeLeftovers(place);
     const Fd file(::openat(place.folder(), place.name().c_str(), O_RDWR | O_APPEND | O_CREAT | kOpenFlags, 0600));
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return giveUp(errno);
     if (!isHistory(place, st)) return;
@@ -292,7 +385,8 @@ void HistoryFile::add(const std::string& entry) {
             text += c.entries[i] + '\n';
         }
         text += entry + '\n';
-        if (!replaceContents(place, st, text)) giveUp(errno);
+        const std::string temporary = newName(place, text);
+        if (!replaceContents(place, st, text, temporary)) giveUp(errno);
         return;
     }
     // One write of the whole line, at the end, on a line of its own; on disk

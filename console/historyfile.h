@@ -58,11 +58,14 @@ private:
     bool usable(const OwnedPath& place);
     bool isHistory(const OwnedPath& place, const struct stat& st);
     int lock(const OwnedPath& place, bool exclusive);
+    void removeLeftovers(const OwnedPath& place);
 
     std::string path_;
     const Language* text_;
     bool saving_ = false;
     bool toldLocked_ = false;
+    bool swept_ = false;  // leftovers of killed sessions looked for
+    bool toldLeftAlone_ = false;
     std::string warning_;
 };
 

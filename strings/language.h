@@ -47,6 +47,9 @@ struct HistoryTexts {
     const char* othersMayWrite;  // the folder
     const char* noHome;          // none
     const char* locked;          // none: one entry left out while another session held the file
+    // Not about saving: a file beside the history with the name of a new file
+    // of ours, which the program cannot tell it made, so it is kept; the path.
+    const char* leftAlone;
 };
 
 struct Language {

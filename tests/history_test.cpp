@@ -552,3 +552,140 @@ TEST_F(History, RelativeStateHomeIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// Environment settings for the sessions started while this lives.
+class Settings {
+public:
+    Settings(std::initializer_list<std::pair<const char*, const char*>> settings) {
+        for (const auto& [name, value] : settings) {
+            const char* old = std::getenv(name);
+            saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+            if (value != nullptr) ::setenv(name, value, 1);
+            else ::unsetenv(name);
+        }
+    }
+    ~Settings() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->was) ::setenv(it->name, it->value.c_str(), 1);
+            else ::unsetenv(it->name);
+        }
+    }
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+private:
+    struct Saved {
+        const char* name;
+        bool was;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
+
+// The names in `folder`, sorted.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Whether the session's program ends within `timeout`, reading what it
+// writes meanwhile; it is left for waitExit to collect.
+bool endsWithin(PtySession& s, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(s.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == s.pid()) {
+            return true;
+        }
+        s.waitFor("\x01", std::chrono::milliseconds(20));  // text it never writes
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+}  // namespace
+
+// Beside the history only what the program made is ever removed: the
+// person's calc.new, history.new and files of other names, some with names
+// like those of the program's new files, outlast ten sessions killed while
+// they cut the file (just before the new file takes the history's place, with
+// unnamed files or without, or at any moment) or ending as usual; the new
+// files that killed sessions leave are removed by the next session.
+TEST_F(History, OnlyItsOwnLeftoversAreRemoved) {
+    const fs::path docs = state_ / "docs";
+    fs::create_directories(docs);
+    const fs::path calc = docs / "calc";
+    const Settings named{{"TOLVANEX_HISTORY", calc.c_str()}};
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += std::string(1998, '1') + std::to_string(i % 10) + "\n";
+    std::ofstream(calc) << lines;
+    const std::vector<std::pair<std::string, std::string>> theirs = {
+        {"calc.new", "draft\n"},
+        {"history.new", "1+1\n"},
+        {"calc.old", lines},
+        {"calc.lock~", ""},
+        {"calc.tolvanex-0123456789abcdef", lines},  // a name of the program's kind, other contents
+        {"calc.tolvanex-0123456789ABCDEF", "2+2\n"},
+        {"calc.tolvanex-", "3+3\n"},
+        {"calc.tolvanex-new", "4+4\n"},
+        {"notes.txt", "5+5\n"},
+    };
+    for (const auto& [name, text] : theirs) std::ofstream(docs / name, std::ios::binary) << text;
+    const fs::path link = docs / "calc.tolvanex-fedcba9876543210";
+    fs::create_symlink("calc.new", link);
+    const fs::path fifo = docs / "calc.tolvanex-00000000000000ff";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> expected = {"calc", "calc.lock", link.filename(), fifo.filename()};
+    for (const auto& [name, text] : theirs) expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    const auto theirsIntact = [&](int session) {
+        for (const auto& [name, text] : theirs) EXPECT_EQ(contents(docs / name), text) << name << ", " << session;
+        EXPECT_TRUE(fs::is_symlink(link) && fs::read_symlink(link) == "calc.new") << session;
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo))) << session;
+    };
+    const std::string leftAlone =
+        "was left as it is: it has the name of a new history file, but not what such a file holds";
+    for (int session = 0; session < 10; ++session) {
+        const int kind = session == 9 ? 3 : session % 4;
+        if (kind == 3) {  // a session that ends as usual, after its entries
+            const std::string said =
+                this->session("3*" + std::to_string(session) + "\r", "=" + std::to_string(3 * session) + "\r\n");
+            EXPECT_EQ(namesIn(docs), expected) << "session " << session;
+            const std::size_t at = said.find(leftAlone);
+            ASSERT_NE(at, std::string::npos) << said;
+            EXPECT_EQ(at, said.rfind(leftAlone)) << "said more than once";
+            const std::string start = "tolvanex: " + (docs / "calc.tolvanex-").string();
+            EXPECT_EQ(said.substr(said.rfind("tolvanex: ", at), start.size()), start);
+        } else {
+            const Settings faults{{"LD_PRELOAD", TVX_HISTORY_FAULTS},
+                                  {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                  {"TVXTEST_DIE_BEFORE_RENAME", kind == 2 ? nullptr : "1"},
+                                  {"TVXTEST_NO_UNNAMED_FILES", kind == 1 ? "1" : nullptr}};
+            PtySession s(kEnglish);
+            ASSERT_TRUE(ready(s));
+            // The longest entry: the new file is as large as a history can be.
+            std::string longest = "2+" + std::to_string(session);
+            while (longest.size() < 1999) longest += "+0";
+            s.type(longest.substr(0, 1999) + "\r");
+            if (kind == 2) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(session));
+            } else {
+                if (!endsWithin(s, std::chrono::seconds(30))) {
+                    ADD_FAILURE() << "session " << session << " was not killed as it renamed a new file";
+                    continue;
+                }
+                EXPECT_EQ(s.waitExit(), 128 + SIGKILL) << "session " << session;
+                EXPECT_EQ(namesIn(docs).size(), expected.size() + 1) << "a new file left by session " << session;
+            }
+        }  // SIGKILL, at one point or another of the cut, when the session still runs
+        theirsIntact(session);
+    }
+    const std::string kept = contents(calc);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 1000);
+    EXPECT_TRUE(kept.ends_with("\n3*9\n3*9\n")) << kept.substr(kept.size() - 40);
+}
