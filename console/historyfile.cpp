@@ -240,10 +240,12 @@ HistoryFile::HistoryFile(std::string path, const Language& text)
 
 void HistoryFile::giveUp(int error) { giveUp(text_->history.failed, errorWords(error, *text_)); }
 
-void HistoryFile::giveUp(const char* format, const std::string& detail) {
+void HistoryFile::giveUp(const char* format, const std::string& detail) { giveUpSaying(message(format, detail)); }
+
+void HistoryFile::giveUpSaying(const std::string& line) {
     if (!saving_) return;
     saving_ = false;
-    warning_ += message(format, detail);
+    warning_ += line;
 }
 
 // One line of the language table: the program's name, then `detail` as it
@@ -284,24 +286,31 @@ bool HistoryFile::isHistory(const OwnedPath& place, const struct stat& st) {
 }
 
 // The lock beside the file, held when this returns a descriptor: at most
-// kLockWait, so that nobody can make Enter wait. -1 on a timeout (errno
-// EWOULDBLOCK) or a failure. Only the person can open the lock file.
-int HistoryFile::lock(const OwnedPath& place, bool exclusive) {
+// kLockWait, so that nobody can make Enter wait. -1 on a timeout, with
+// `refused` empty, or when the lock file cannot be had: then `refused` is the
+// line that says why, naming the file. Only the person can open the lock file.
+int HistoryFile::lock(const OwnedPath& place, bool exclusive, std::string& refused) {
+    const std::string name = lockName(place);
     const int flags = exclusive ? O_RDWR | O_CREAT | kOpenFlags : O_RDONLY | kOpenFlags;
-    Fd file(::openat(place.folder(), lockName(place).c_str(), flags, 0600));
+    Fd file(::openat(place.folder(), name.c_str(), flags, 0600));
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return -1;
-    if (!S_ISREG(st.st_mode) || !OwnedPath::isOwn(st.st_uid)) {
-        errno = EPERM;
+    const bool opened = file.fd >= 0 && ::fstat(file.fd, &st) == 0;
+    const int error = errno;
+    const auto failed = [&](int why) {
+        refused = message(text_->history.failed, besideFile(place, name) + ": " + errorWords(why, *text_));
         return -1;
-    }
+    };
+    // What stands at the name, when it could not be opened: another user's
+    // file or link in a sticky folder, a FIFO, a folder.
+    if (!opened && ::fstatat(place.folder(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failed(error);
+    if (!OwnedPath::isOwn(st.st_uid)) refused = message(text_->history.notYours, besideFile(place, name));
+    else if (!S_ISREG(st.st_mode)) refused = message(text_->history.notRegular, besideFile(place, name));
+    else if (!opened) return failed(error);
+    if (!refused.empty()) return -1;
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
     while (::flock(file.fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) return -1;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            errno = EWOULDBLOCK;
-            return -1;
-        }
+        if (errno != EWOULDBLOCK && errno != EINTR) return failed(errno);
+        if (std::chrono::steady_clock::now() >= deadline) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return std::exchange(file.fd, -1);
@@ -349,7 +358,8 @@ std::vector<std::string> HistoryFile::load() {
         return {};
     }
     if (!isHistory(place, st)) return {};
-    const Fd held(lock(place, false));  // no line half written by another session, if it can be had
+    std::string refused;                         // said by add(), which needs the lock
+    const Fd held(lock(place, false, refused));  // no line half written by another session, if it can be had
     Contents c;
     if (!readEntries(file.fd, c)) {
         giveUp(errno);
@@ -366,9 +376,10 @@ void HistoryFile::add(const std::string& entry) {
     if (!usable(place)) return;
     struct stat st {};
     if (::fstatat(place.folder(), place.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !isHistory(place, st)) return;
-    const Fd held(lock(place, true));
+    std::string refused;
+    const Fd held(lock(place, true, refused));
     if (held.fd < 0) {
-        if (errno != EWOULDBLOCK) return giveUp(errno);
+        if (!refused.empty()) return giveUpSaying(refused);
         if (!std::exchange(toldLocked_, true)) warning_ += message(text_->history.locked);  // kept in memory
         return;
     }
@@ -386,7 +397,9 @@ void HistoryFile::add(const std::string& entry) {
         }
         text += entry + '\n';
         const std::string temporary = newName(place, text);
-        if (!replaceContents(place, st, text, temporary)) giveUp(errno);
+        if (!replaceContents(place, st, text, temporary)) {
+            giveUp(text_->history.failed, besideFile(place, temporary) + ": " + errorWords(errno, *text_));
+        }
         return;
     }
     // One write of the whole line, at the end, on a line of its own; on disk

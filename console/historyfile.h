@@ -54,10 +54,11 @@ public:
 private:
     void giveUp(int error);
     void giveUp(const char* format, const std::string& detail = {});
+    void giveUpSaying(const std::string& line);
     std::string message(const char* format, const std::string& detail = {}) const;
     bool usable(const OwnedPath& place);
     bool isHistory(const OwnedPath& place, const struct stat& st);
-    int lock(const OwnedPath& place, bool exclusive);
+    int lock(const OwnedPath& place, bool exclusive, std::string& refused);
     void removeLeftovers(const OwnedPath& place);
 
     std::string path_;

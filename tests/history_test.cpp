@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -71,7 +72,8 @@ protected:
         PtySession s(kEnglish, options);
         EXPECT_TRUE(ready(s));
         EXPECT_TRUE(enter(s, keys, result));
-        EXPECT_TRUE(enter(s, "\x1b[A\r", result));  // in the session's history, whatever the file did
+        EXPECT_TRUE(enter(s, "\x1b[A\r",
+                          result));  // in the session's history, whatever the file did
         quit(s);
         return s.output();
     }
@@ -156,7 +158,8 @@ TEST_F(History, KeptToTheLastEntries) {
         PtySession session(kEnglish);
         ASSERT_TRUE(ready(session));
         const std::string last = std::to_string(entries);
-        ASSERT_TRUE(enter(session, "\x1b[A\r", "=" + last + "\r\n"));  // the file's last entry
+        ASSERT_TRUE(enter(session, "\x1b[A\r",
+                          "=" + last + "\r\n"));  // the file's last entry
         const std::string kept = contents(file());
         EXPECT_EQ(kept, (entries == 1000 ? lines.substr(2) : lines) + last + "\n") << entries;
         struct stat after {};
@@ -213,7 +216,8 @@ TEST_F(History, BadHistoryIsReportedOnceAndLeftAsItWas) {
     fs::remove(file());
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    check("Permission denied", true);  // a folder its user may not write
+    check((folder / "history.lock").string() + ": Permission denied",
+          true);  // a folder its user may not write
     fs::permissions(folder, fs::perms::owner_all);
     ::setenv("TOLVANEX_HISTORY", (state_ / "plain" / "history").c_str(), 1);
     std::ofstream(state_ / "plain") << "a file, not a folder\n";
@@ -229,7 +233,8 @@ TEST_F(History, LargestFileIsReadFromItsEndAndLeftAlone) {
     PtySession session(kEnglish);
     ASSERT_TRUE(ready(session));
     ASSERT_TRUE(enter(session, "\x1b[A\r", "=42\r\n"));
-    EXPECT_NE(session.output().find("tolvanex: history not saved: the file is larger than a history can be"),
+    EXPECT_NE(session.output().find("tolvanex: history not saved: the file is "
+                                    "larger than a history can be"),
               std::string::npos);
     EXPECT_EQ(fs::file_size(file()), big.size());
 }
@@ -451,11 +456,13 @@ TEST_F(History, LockHeldElsewhere) {
         ASSERT_TRUE(enter(s, "\x1b[A\x1b[A\r", "=4\r\n"));
         quit(s);
         EXPECT_EQ(historyLine(s.output()),
-                  "tolvanex: an entry was left out of the history file: another session held it too long\r\n");
+                  "tolvanex: an entry was left out of the history file: another "
+                  "session held it too long\r\n");
     }
     EXPECT_EQ(contents(file()), "1+1\n");
     ::close(lock);
-    if (::geteuid() == 0) {  // nobody holds the folder, as the lock once was, and cannot open the lock file
+    if (::geteuid() == 0) {  // nobody holds the folder, as the lock once was, and
+                             // cannot open the lock file
         const std::string folder = file().parent_path();
         ::chmod(folder.c_str(), 0755);
         const pid_t holder = ::fork();
@@ -546,7 +553,8 @@ TEST_F(History, RelativeStateHomeIsIgnored) {
     EXPECT_EQ(contents(state_ / ".local/state/tolvanex/history"), "4+4\n4+4\n");
     ::unsetenv("HOME");
     EXPECT_EQ(historyLine(session("4+4\r", "=8\r\n")),
-              "tolvanex: history not saved: neither HOME nor an absolute XDG_STATE_HOME is set\r\n");
+              "tolvanex: history not saved: neither HOME nor an absolute "
+              "XDG_STATE_HOME is set\r\n");
     if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
     EXPECT_FALSE(fs::exists("relative"));
 }
@@ -649,7 +657,8 @@ TEST_F(History, OnlyItsOwnLeftoversAreRemoved) {
         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo))) << session;
     };
     const std::string leftAlone =
-        "was left as it is: it has the name of a new history file, but not what such a file holds";
+        "was left as it is: it has the name of a new "
+        "history file, but not what such a file holds";
     for (int session = 0; session < 10; ++session) {
         const int kind = session == 9 ? 3 : session % 4;
         if (kind == 3) {  // a session that ends as usual, after its entries
@@ -682,10 +691,99 @@ TEST_F(History, OnlyItsOwnLeftoversAreRemoved) {
                 EXPECT_EQ(s.waitExit(), 128 + SIGKILL) << "session " << session;
                 EXPECT_EQ(namesIn(docs).size(), expected.size() + 1) << "a new file left by session " << session;
             }
-        }  // SIGKILL, at one point or another of the cut, when the session still runs
+        }  // SIGKILL, at one point or another of the cut, when the session still
+           // runs
         theirsIntact(session);
     }
     const std::string kept = contents(calc);
     EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 1000);
     EXPECT_TRUE(kept.ends_with("\n3*9\n3*9\n")) << kept.substr(kept.size() - 40);
+}
+
+// What stands at the lock file's name, or keeps it from being made, is named
+// with the file, in the program's language; the entry stays in the session.
+// Another user's files are nobody's, made when the tests run as root.
+TEST_F(History, LockFileFaultsAreNamed) {
+    NEEDS_ROOT();
+    const fs::path sticky = state_ / "sticky";
+    fs::create_directories(sticky);
+    ::chmod(sticky.c_str(), 01777);
+    const fs::path history = sticky / "h", lock = sticky / "h.lock";
+    const fs::path elsewhere = state_ / "elsewhere";
+    std::ofstream(elsewhere) << "";
+    const auto theirs = [&lock] { ::lchown(lock.c_str(), kNobody, kNobody); };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string english, portuguese;
+    } cases[] = {
+        {"their file",
+         [&] {
+             std::ofstream(lock) << "";
+             theirs();
+         },
+         " belongs to another user", " pertence a outro utilizador"},
+        {"their link",
+         [&] {
+             fs::create_symlink(elsewhere, lock);
+             theirs();
+         },
+         " belongs to another user", " pertence a outro utilizador"},
+        {"their FIFO",
+         [&] {
+             ::mkfifo(lock.c_str(), 0666);
+             theirs();
+         },
+         " belongs to another user", " pertence a outro utilizador"},
+        {"my FIFO", [&] { ::mkfifo(lock.c_str(), 0600); }, " is not a regular file", " nao e um ficheiro normal"},
+        {"my link", [&] { fs::create_symlink(elsewhere, lock); }, " is not a regular file",
+         " nao e um ficheiro normal"},
+        {"my folder", [&] { fs::create_directory(lock); }, " is not a regular file", " nao e um ficheiro normal"},
+    };
+    for (const auto& c : cases) {
+        for (const bool portuguese : {false, true}) {
+            std::ofstream(history) << "1+1\n";
+            fs::remove_all(lock);
+            c.make();
+            const Settings named{{"TOLVANEX_HISTORY", history.c_str()}};
+            PtySession s(portuguese ? kPortuguese : kEnglish);
+            const std::string prompt = portuguese ? "Introduza dados aritmeticos:\r\n" : kPrompt;
+            ASSERT_TRUE(ready(s, prompt));
+            s.type("2+2\r");
+            ASSERT_TRUE(s.waitFor("=4\r\n"));
+            ASSERT_TRUE(ready(s, portuguese ? "continuar...\r\n" : kPause));
+            s.type("\r");
+            ASSERT_TRUE(ready(s, prompt));  // where what was said about history shows
+            quit(s);
+            const std::string said = portuguese ? "tolvanex-pt: historico nao guardado: " + lock.string() + c.portuguese
+                                                : "tolvanex: history not saved: " + lock.string() + c.english;
+            EXPECT_NE(s.output().find(said + "\r\n"), std::string::npos) << c.what << "\n" << s.output();
+            EXPECT_EQ(contents(history), "1+1\n") << c.what;
+        }
+    }
+    // A folder the person may not write: the lock cannot be made, and a full
+    // history cannot be cut where it is, as the lock is already there.
+    const fs::path closed = state_ / "closed";
+    fs::create_directories(closed);
+    ::setenv("TOLVANEX_HISTORY", (closed / "h").c_str(), 1);
+    std::ofstream(closed / "h") << numbered(1, 1000);
+    ::chmod(closed.c_str(), 0555);
+    for (const bool lockThere : {false, true}) {
+        if (lockThere) {
+            ::chmod(closed.c_str(), 0755);
+            std::ofstream(closed / "h.lock") << "";
+            ::chmod(closed.c_str(), 0555);
+        }
+        PtySession s(kEnglish, "xterm", false, {}, true);
+        ASSERT_TRUE(ready(s));
+        ASSERT_TRUE(enter(s, "3+3\r", "=6\r\n"));
+        quit(s);
+        const std::string line = historyLine(s.output());
+        const std::string start =
+            "tolvanex: history not saved: " + (closed / (lockThere ? "h.tolvanex-" : "h.lock")).string();
+        EXPECT_TRUE(line.starts_with(start)) << line;
+        EXPECT_TRUE(line.ends_with(": Permission denied\r\n")) << line;
+        EXPECT_EQ(contents(closed / "h"), numbered(1, 1000));
+    }
+    ::chmod(closed.c_str(), 0755);
 }
