@@ -220,19 +220,24 @@ bool replaceContents(const OwnedPath& place, const struct stat& old, const std::
 }  // namespace
 
 HistoryFile HistoryFile::fromEnvironment(const Language& text) {
+    // A relative path would put the history wherever the program starts.
+    const auto inMemory = [&text](const char* format, const std::string& detail = {}) {
+        HistoryFile none({}, text);
+        none.saving_ = true;
+        none.giveUp(format, detail);
+        return none;
+    };
     if (const char* named = std::getenv("TOLVANEX_HISTORY")) {
-        const bool none = *named == '\0' || std::strcmp(named, "/dev/null") == 0;
-        return HistoryFile(none ? std::string() : named, text);
+        if (*named == '\0' || std::strcmp(named, "/dev/null") == 0) return HistoryFile({}, text);
+        if (named[0] != '/') return inMemory(text.history.notAbsolute, std::string("TOLVANEX_HISTORY=") + named);
+        return HistoryFile(named, text);
     }
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state != nullptr && state[0] == '/') return HistoryFile(std::string(state) + "/tolvanex/history", text);
     const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0')
-        return HistoryFile(std::string(home) + "/.local/state/tolvanex/history", text);
-    HistoryFile inMemory({}, text);
-    inMemory.saving_ = true;
-    inMemory.giveUp(text.history.noHome);
-    return inMemory;
+    if (home == nullptr || *home == '\0') return inMemory(text.history.noHome);
+    if (home[0] != '/') return inMemory(text.history.notAbsolute, std::string("HOME=") + home);
+    return HistoryFile(std::string(home) + "/.local/state/tolvanex/history", text);
 }
 
 HistoryFile::HistoryFile(std::string path, const Language& text)

@@ -23,8 +23,9 @@ class HistoryFile {
 public:
     // The file TOLVANEX_HISTORY names (none when it is empty or /dev/null),
     // else $XDG_STATE_HOME/tolvanex/history when XDG_STATE_HOME is an absolute
-    // path, else $HOME/.local/state/tolvanex/history; with neither, history
-    // is kept in memory and the first warning says so.
+    // path, else $HOME/.local/state/tolvanex/history. A relative
+    // XDG_STATE_HOME is passed over; a relative TOLVANEX_HISTORY or HOME, or
+    // no HOME, keeps history in memory, and the first warning says so.
     static HistoryFile fromEnvironment(const Language& text);
 
     // `path` empty: history in memory only, silently.

@@ -64,6 +64,7 @@ const Language kEnglish = {
             .notYours = "%s: history not saved: %s belongs to another user\n",
             .othersMayWrite = "%s: history not saved: others may write to %s\n",
             .noHome = "%s: history not saved: neither HOME nor an absolute XDG_STATE_HOME is set\n",
+            .notAbsolute = "%s: history not saved: %s is not an absolute path\n",
             .locked = "%s: an entry was left out of the history file: another session held it too long\n",
             .leftAlone =
                 "%s: %s was left as it is: it has the name of a new history file, but not what such a file holds\n",

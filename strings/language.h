@@ -46,6 +46,7 @@ struct HistoryTexts {
     const char* notYours;        // the path of a file, link or folder of another user
     const char* othersMayWrite;  // the folder
     const char* noHome;          // none
+    const char* notAbsolute;     // the setting, as NAME=value
     const char* locked;          // none: one entry left out while another session held the file
     // Not about saving: a file beside the history with the name of a new file
     // of ours, which the program cannot tell it made, so it is kept; the path.

@@ -87,6 +87,7 @@ const Language kPortuguese = {
             .notYours = "%s: historico nao guardado: %s pertence a outro utilizador\n",
             .othersMayWrite = "%s: historico nao guardado: outros podem escrever em %s\n",
             .noHome = "%s: historico nao guardado: nem HOME nem um XDG_STATE_HOME absoluto estao definidos\n",
+            .notAbsolute = "%s: historico nao guardado: %s nao e um caminho absoluto\n",
             .locked = "%s: uma entrada ficou fora do ficheiro do historico: outra sessao reteve-o tempo demais\n",
             .leftAlone = "%s: %s ficou como estava: tem o nome de um ficheiro novo do historico, mas nao o que esse "
                          "ficheiro contem\n",

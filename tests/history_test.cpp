@@ -787,3 +787,43 @@ TEST_F(History, LockFileFaultsAreNamed) {
     }
     ::chmod(closed.c_str(), 0755);
 }
+
+// A relative TOLVANEX_HISTORY or HOME would put the history wherever the
+// program starts: it is ignored, as a relative XDG_STATE_HOME is, history is
+// kept in memory, and that is said once, in the program's language.
+TEST_F(History, RelativeSettingsAreIgnored) {
+    const fs::path start = state_ / "start";
+    fs::create_directories(start);
+    const struct Back {
+        fs::path was = fs::current_path();
+        ~Back() { fs::current_path(was); }
+    } back;
+    fs::current_path(start);
+    const struct {
+        const char *history, *state, *home;
+        std::string said;
+    } cases[] = {
+        {"relative/h", nullptr, state_.c_str(), "TOLVANEX_HISTORY=relative/h"},
+        {"~/h", nullptr, state_.c_str(), "TOLVANEX_HISTORY=~/h"},
+        {nullptr, nullptr, "relhome", "HOME=relhome"},
+        {nullptr, "relative/state", "relhome", "HOME=relhome"},
+        {nullptr, "", ".", "HOME=."},
+    };
+    for (const auto& c : cases) {
+        const Settings settings{{"TOLVANEX_HISTORY", c.history}, {"XDG_STATE_HOME", c.state}, {"HOME", c.home}};
+        EXPECT_EQ(historyLine(session("4+4\r", "=8\r\n")),
+                  "tolvanex: history not saved: " + c.said + " is not an absolute path\r\n");
+        EXPECT_EQ(namesIn(start), std::vector<std::string>{}) << c.said;
+    }
+    {
+        const Settings settings{{"XDG_STATE_HOME", nullptr}, {"HOME", "relhome"}};
+        PtySession s(kPortuguese);
+        ASSERT_TRUE(ready(s, "Introduza dados aritmeticos:\r\n"));
+        quit(s);
+        EXPECT_NE(s.output().find("tolvanex-pt: historico nao guardado: "
+                                  "HOME=relhome nao e um caminho absoluto\r\n"),
+                  std::string::npos)
+            << s.output();
+    }
+    EXPECT_EQ(namesIn(start), std::vector<std::string>{});
+}
