@@ -20,7 +20,7 @@ ROOT = pathlib.Path(__file__).resolve().parent
 def cmake_sources(cmake_file, target):
     """The sources that `cmake_file` lists for the library `target`, as paths from the root."""
     text = (ROOT / cmake_file).read_text()
-    match = re.search(r"(?:add_library|Python3_add_library)\(\s*" + target + r"\b([^)]*)\)", text)
+    match = re.search(r"^\s*(?:add_library|Python3_add_library)\(\s*" + target + r"\b([^)]*)\)", text, re.MULTILINE)
     if match is None:
         raise SystemExit(f"setup.py: no library {target} in {cmake_file}")
     folder = pathlib.Path(cmake_file).parent
