@@ -88,8 +88,8 @@ inline constexpr auto kNameAtPlace = [] {
     return table;
 }();
 [[gnu::always_inline]] constexpr bool isOnePassName(std::string_view letters) {
-    static_assert(
-        std::ranges::all_of(kOnePassNames, [](std::string_view n) { return n.size() >= 2 && n.size() <= 4; }));
+    static_assert(std::all_of(std::begin(kOnePassNames), std::end(kOnePassNames),
+                              [](std::string_view n) { return n.size() >= 2 && n.size() <= 4; }));
     if (letters.size() < 2 || letters.size() > 4) return false;
     // packedLetters() unrolled: a loop over so few letters costs more than they do.
     const auto letter = [letters](std::size_t k) { return static_cast<unsigned char>(letters[k]); };
