@@ -671,8 +671,12 @@ TEST_F(History, OnlyItsOwnLeftoversAreRemoved) {
             const std::string start = "tolvanex: " + (docs / "calc.tolvanex-").string();
             EXPECT_EQ(said.substr(said.rfind("tolvanex: ", at), start.size()), start);
         } else {
+            // A sanitizer's runtime that is a shared library then no longer comes first.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string asanOptions =
+                (asan != nullptr ? std::string(asan) + ":" : "") + "verify_asan_link_order=0";
             const Settings faults{{"LD_PRELOAD", TVX_HISTORY_FAULTS},
-                                  {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                  {"ASAN_OPTIONS", asanOptions.c_str()},
                                   {"TVXTEST_DIE_BEFORE_RENAME", kind == 2 ? nullptr : "1"},
                                   {"TVXTEST_NO_UNNAMED_FILES", kind == 1 ? "1" : nullptr}};
             PtySession s(kEnglish);
