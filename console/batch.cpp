@@ -10,6 +10,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,7 @@ constexpr const char* kUsage =
     "it is for a failed write, to standard error as well.\n";
 
 constexpr int kMaxJobs = 1024;
+constexpr std::size_t kOneJobBlock = 65536;  // the characters of lines in a block with -j 1
 
 struct Options {
     bool showText = false;
@@ -144,7 +146,7 @@ int parseOptions(int argc, char** argv, Options& options) {
     // takes an Entry and its result, some 60 bytes: kBlockLines bounds that.
     if (options.blockBytes == 0) {
         const std::size_t share = (std::size_t{4} << 20) / static_cast<std::size_t>(options.jobs);
-        options.blockBytes = options.jobs > 1 ? std::clamp<std::size_t>(share, 65536, 262144) : 65536;
+        options.blockBytes = options.jobs > 1 ? std::clamp<std::size_t>(share, kOneJobBlock, 262144) : kOneJobBlock;
     }
     return -1;
 }
@@ -200,14 +202,24 @@ struct Block {
     bool lastKnown = false;  // whether any line was evaluated, and the value of
     double last = 0.0;       // the last: what res holds after the block
     std::future<void> evaluated;
+    bool again = false;  // to be evaluated again by the reading thread: memory ran out while it was out
 
     void clear() {
         pieces.clear();
-        entries.clear();
         size = 0;
         lines = 0;
+        again = false;
+        entries.clear();
         out.clear();
         err.clear();
+        lastKnown = false;
+    }
+    // To be evaluated again, from its first line, with the memory of what
+    // was evaluated given back.
+    void restart() {
+        std::vector<Entry>().swap(entries);
+        std::string().swap(out);
+        std::string().swap(err);
         lastKnown = false;
     }
 };
@@ -228,6 +240,12 @@ struct Block {
 // thread finds the next block waiting when it is done with one, and one more
 // is being read; before a read that would wait for input, every block out is
 // taken back, so that a line from a slow pipe is answered at once.
+//
+// Where memory for a block is refused, fewer blocks go out, and smaller
+// ones. Where a thread runs out of memory, the blocks out give back what
+// their evaluation took, and each is evaluated again by the reading thread
+// in its turn. Where memory runs out there as well, the results before the
+// line that needed it are written, and the batch ends with a message.
 class Batch {
 public:
     explicit Batch(const Options& options)
@@ -239,25 +257,35 @@ public:
           // of one line not yet ended; an -e expression adds a line at most.
           blockRoom_(std::max(blockBytes_, tvx::kMaxLine + 2) + readBytes_ + tvx::kMaxLine),
           maxSent_(options.jobs > 1 ? 2 * static_cast<std::size_t>(options.jobs) : 1),
-          pool_(options.jobs > 1 ? static_cast<unsigned>(options.jobs) : 0) {
+          pool_(options.jobs > 1 ? static_cast<unsigned>(options.jobs) : 0, 2 * blockNeed()) {
         current_ = std::make_unique<Block>(blockRoom_);
     }
 
     int run() {
-        for (std::size_t i = 0; i < options_.expressions.size() && !stopped_; ++i) addExpression(i);
-        if (options_.files.empty() && options_.expressions.empty()) readStream(stdin, nullptr);
-        for (const std::string& file : options_.files) {
-            if (stopped_) break;
-            readFile(file);
+        bool outOfMemory = false;
+        try {
+            for (std::size_t i = 0; i < options_.expressions.size() && !stopped_; ++i) addExpression(i);
+            if (options_.files.empty() && options_.expressions.empty()) readStream(stdin, nullptr);
+            for (const std::string& file : options_.files) {
+                if (stopped_) break;
+                readFile(file);
+            }
+            takeBackAll();
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
         }
-        takeBackAll();
         writeResults();
         out_.close();
         if (out_.failed()) tvx::reportError(kTexts, kTexts.writeError, out_.error());
-        return out_.failed() || failed_ || !tvx::standardErrorIntact() ? 1 : 0;
+        if (outOfMemory) tvx::reportOutOfMemory(kTexts);
+        return out_.failed() || failed_ || outOfMemory || !tvx::standardErrorIntact() ? 1 : 0;
     }
 
 private:
+    // What a block takes at most with lines of some characters: its text,
+    // the records of its lines and their results.
+    std::size_t blockNeed() const { return blockRoom_ + kBlockLines * sizeof(Entry) + blockBytes_; }
+
     void addExpression(std::size_t i) {
         const std::string& e = options_.expressions[i];
         Piece piece{Piece::Kind::expression, true, "-e", i + 1};
@@ -364,25 +392,82 @@ private:
     void sendOut() {
         closeLines();
         if (current_->pieces.empty()) return;
-        if (sent_.size() >= maxSent_) takeBack();
+        while (sent_.size() >= maxSent_) takeBack();
         Block* block = current_.get();
         block->evaluated = pool_.submit([this, block] { evaluate(*block); });
         sent_.push_back(std::move(current_));
-        if (spare_.empty()) {
-            current_ = std::make_unique<Block>(blockRoom_);
-        } else {
-            current_ = std::move(spare_.back());
-            spare_.pop_back();
-            current_->clear();
+        // Blocks beyond two for each thread that the pool has, once it has all it gets, would only wait.
+        if (!pool_.mayGrow()) maxSent_ = std::min(maxSent_, std::max<std::size_t>(1, 2 * pool_.threads()));
+        current_ = nextBlock();
+    }
+
+    // A block to read into: a spare one, a new one, or, where there may be
+    // no more, the first one out once it is taken back.
+    std::unique_ptr<Block> nextBlock() {
+        for (;;) {
+            if (!spare_.empty()) {
+                std::unique_ptr<Block> block = std::move(spare_.back());
+                spare_.pop_back();
+                block->clear();
+                return block;
+            }
+            if (blocks_ <= maxSent_ || sent_.empty()) {
+                try {
+                    auto block = std::make_unique<Block>(blockRoom_);
+                    ++blocks_;
+                    return block;
+                } catch (const std::bad_alloc&) {
+                    if (sent_.empty()) throw;
+                    shrink();
+                }
+            }
+            takeBack();
         }
+    }
+
+    // Memory was refused: the spare blocks go at once, and as many as half
+    // the others once they are taken back; the next blocks are of the size
+    // that -j 1 reads.
+    void shrink() {
+        blocks_ -= spare_.size();
+        spare_.clear();
+        maxSent_ = std::max<std::size_t>(1, blocks_ / 2);
+        blockBytes_ = std::min(blockBytes_, kOneJobBlock);
+        pool_.stopGrowing();
     }
 
     void takeBack() {
         std::unique_ptr<Block> block = std::move(sent_.front());
         sent_.pop_front();
-        block->evaluated.get();
+        bool again = block->again;
+        if (!again) {
+            try {
+                block->evaluated.get();
+            } catch (const std::bad_alloc&) {
+                again = true;
+                shrink();
+                for (const std::unique_ptr<Block>& other : sent_) {
+                    other->evaluated.wait();
+                    other->again = true;
+                    other->restart();
+                }
+            }
+        }
+        if (again) {
+            block->restart();
+            try {
+                evaluate(*block);
+            } catch (const std::bad_alloc&) {
+                if (!stopped_) replay(*block);  // the lines before the one that ran out
+                throw;
+            }
+        }
         if (!stopped_) replay(*block);
-        spare_.push_back(std::move(block));
+        if (blocks_ > maxSent_ + 1) {
+            --blocks_;
+        } else {
+            spare_.push_back(std::move(block));
+        }
     }
 
     void takeBackAll() {
@@ -391,8 +476,17 @@ private:
     }
 
     // On a thread of the pool: the block's lines and steps in order, and the
-    // value of every line whose res is known.
+    // value of every line whose res is known. Where memory runs out, the
+    // lines before the one that needed it keep their results.
     void evaluate(Block& block) const {
+        try {
+            evaluateAll(block);
+        } catch (const std::bad_alloc&) {
+            block.out.resize(block.entries.empty() ? 0 : block.entries.back().outEnd);
+            throw;
+        }
+    }
+    void evaluateAll(Block& block) const {
         // A record for each line and each step (a last line without its LF ends a piece).
         block.entries.reserve(block.lines + block.pieces.size());
         tvx::NoteCollector notes;
@@ -578,10 +672,11 @@ private:
     const Options& options_;
     tvx::Output out_;
     std::string results_;
-    const std::size_t blockBytes_;
+    std::size_t blockBytes_;
     const std::size_t readBytes_;  // at most, in one read
     const std::size_t blockRoom_;
-    const std::size_t maxSent_;  // blocks out to be evaluated, at most
+    std::size_t maxSent_;     // blocks out to be evaluated, at most
+    std::size_t blocks_ = 1;  // made: the one being read, those out and the spare ones
     std::unique_ptr<Block> current_;
     std::vector<std::unique_ptr<Block>> spare_;  // taken back, for reuse
     bool linesOpen_ = false;                     // the last piece of the block being read takes lines
@@ -599,7 +694,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (const int status = parseOptions(argc, argv, options); status >= 0) return status;
-    return Batch(options).run();
+    try {
+        Options options;
+        if (const int status = parseOptions(argc, argv, options); status >= 0) return status;
+        return Batch(options).run();
+    } catch (const std::bad_alloc&) {  // before the first line, or while its storage went
+        tvx::reportOutOfMemory(kTexts);
+        return 1;
+    }
 }

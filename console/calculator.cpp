@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,10 +34,20 @@ public:
 
     int run() {
         terminal_.setUp();
-        while (askAndEvaluate() && pauseForEnter()) {}
+        // Each result is shown as it comes, so memory running out loses none.
+        bool outOfMemory = false;
+        try {
+            while (askAndEvaluate() && pauseForEnter()) {}
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
         if (terminal_.interactive() && !out_.failed()) show("\n");  // the shell's prompt on a line of its own
         terminal_.restore();
         out_.close();
+        if (outOfMemory) {
+            reportOutOfMemory(text_);
+            return 1;
+        }
         if (out_.failed()) {
             reportError(text_, text_.writeError, out_.error());
             return 1;

@@ -1,8 +1,10 @@
 // The calculator program; the build names the language it speaks.
 #include <cstdio>
+#include <new>
 
 #include "console/calculator.h"
 #include "console/options.h"
+#include "console/output.h"
 #include "strings/language.h"
 #include "strings/numbers.h"
 
@@ -10,8 +12,9 @@
 #error "TVX_LANGUAGE names the program's text table, such as tvx::kEnglish"
 #endif
 
-int main(int argc, char** argv) {
-    const tvx::Language& text = TVX_LANGUAGE;
+namespace {
+
+int runProgram(int argc, char** argv, const tvx::Language& text) {
     enum { kHelp = 1, kVersion, kDigits };
     bool warn = false;
     int digits = tvx::kConsoleDigits;
@@ -38,4 +41,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     return tvx::runCalculator(stdin, stdout, text, warn, digits);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const tvx::Language& text = TVX_LANGUAGE;
+    try {
+        return runProgram(argc, argv, text);
+    } catch (const std::bad_alloc&) {  // before the loop, which tells its own
+        tvx::reportOutOfMemory(text);
+        return 1;
+    }
 }

@@ -32,6 +32,10 @@ bool Output::close() {
 
 bool standardErrorIntact() { return std::fflush(stderr) == 0 && std::ferror(stderr) == 0; }
 
+void reportOutOfMemory(const Language& language) {
+    std::fprintf(stderr, "%s: %s\n", language.program, language.outOfMemory);
+}
+
 void reportError(const Language& language, const char* what, int error) {
     std::fprintf(stderr, "%s: %s: %s\n", language.program, what, errorWords(error, language));
 }

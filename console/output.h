@@ -31,6 +31,10 @@ private:
 // "program: what: the system's words for error" on standard error, in `language`.
 void reportError(const Language& language, const char* what, int error);
 
+// "program: out of memory" on standard error, in `language`; it takes no
+// memory of its own.
+void reportOutOfMemory(const Language& language);
+
 // Whether everything written to standard error so far has arrived. A note or
 // a message lost there makes the exit status 1, as a lost result does.
 bool standardErrorIntact();

@@ -1,37 +1,114 @@
 #include "console/workpool.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+
+#include <cstddef>
+#include <new>
 #include <system_error>
 #include <utility>
 
 namespace tvx {
+namespace {
 
-// Where the system starts no more threads (a limit on processes, or on the
-// address space for their stacks), the pool works with those it has, and
-// with none runs each task at once, as it does when asked for none.
-WorkPool::WorkPool(unsigned threads) : queue_(new Queue) {
-    threads_.reserve(threads);
-    try {
-        for (unsigned i = 0; i < threads; ++i) threads_.emplace_back(&WorkPool::work, std::ref(*queue_));
-    } catch (const std::system_error&) {}
+#ifndef _WIN32
+// A thread's stack, unless the usual one is smaller: room for the
+// evaluator's deepest line of the programs' length, a few times over, and
+// an eighth of the usual 8 MiB, so that the memory for many threads goes to
+// the work they do.
+constexpr std::size_t kThreadStack = std::size_t{1} << 20;
+#endif
+
+}  // namespace
+
+// Threads start as the tasks come, one for each task that finds none idle,
+// so that the memory for a thread is asked for beside the memory of the work
+// it is to do. Where the system starts no more threads (a limit on
+// processes, or on the address space for their stacks), the pool works with
+// those it has, and with none runs each task at once, as it does when asked
+// for none.
+WorkPool::WorkPool(unsigned threads, std::size_t workBytes)
+    : queue_(new Queue), wanted_(threads), workBytes_(workBytes), growing_(threads > 0) {
+#ifdef __GLIBC__
+    // The C library gives each new thread that allocates an arena of its own,
+    // 64 MiB of address space; where that is refused, it asks again at each
+    // allocation, and a thread's every allocation then costs some system
+    // calls (a minute's worth for -w under ulimit -v). The tasks allocate
+    // little once warmed up, so the threads share the program's one arena.
+    if (threads > 0) ::mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
-// On Windows, a thread that ends after the evaluator's thread-local storage
-// has grown can crash in MinGW's thread-exit handlers. There the threads,
-// idle once their owner has awaited every task, are left waiting, and the
-// process ends them when it exits; the queue they wait on is never freed.
+#ifdef _WIN32
+
+bool WorkPool::startThread() {
+    try {
+        threads_.emplace_back(&WorkPool::work, std::ref(*queue_));
+        return true;
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {}
+    return false;
+}
+
+#else
+
+bool WorkPool::startThread() {
+    try {
+        threads_.reserve(threads_.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // Room for the work of every thread, this one's included, beside what is
+    // taken now: mapped and given back at once, never touched (and not
+    // through malloc, whose threshold for mapping would rise to its size).
+    const std::size_t room = (threads_.size() + 1) * (workBytes_ + kThreadStack);
+    void* const probe = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe == MAP_FAILED) return false;
+    ::munmap(probe, room);
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0) return false;
+    std::size_t usual = 0;
+    if (::pthread_attr_getstacksize(&attributes, &usual) == 0 && usual > kThreadStack) {
+        ::pthread_attr_setstacksize(&attributes, kThreadStack);
+    }
+    const auto run = [](void* queue) -> void* {
+        work(*static_cast<Queue*>(queue));
+        return nullptr;
+    };
+    pthread_t thread;
+    const int error = ::pthread_create(&thread, &attributes, run, queue_);
+    ::pthread_attr_destroy(&attributes);
+    if (error != 0) return false;
+    threads_.push_back(thread);
+    return true;
+}
+
+#endif
+
+// The tasks not yet begun are dropped, and those begun run to their end. On
+// Windows, a thread that ends after the evaluator's thread-local storage has
+// grown can crash in MinGW's thread-exit handlers. There the threads, idle
+// by then, are left waiting, and the process ends them when it exits; the
+// queue they wait on is never freed.
 WorkPool::~WorkPool() {
+    {
+        std::unique_lock lock(queue_->mutex);
+        queue_->tasks.clear();
+        queue_->rested.wait(lock, [this] { return queue_->idle == threads_.size(); });
+        queue_->stopping = true;
+    }
 #ifdef _WIN32
     if (!threads_.empty()) {
         for (std::thread& t : threads_) t.detach();
         return;
     }
 #else
-    {
-        const std::lock_guard lock(queue_->mutex);
-        queue_->stopping = true;
-    }
     queue_->queued.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (const pthread_t t : threads_) ::pthread_join(t, nullptr);
 #endif
     delete queue_;
 }
@@ -39,6 +116,14 @@ WorkPool::~WorkPool() {
 std::future<void> WorkPool::submit(std::function<void()> task) {
     std::packaged_task<void()> packaged(std::move(task));
     std::future<void> done = packaged.get_future();
+    if (growing_) {
+        bool taken;  // by a thread that waits for it
+        {
+            const std::lock_guard lock(queue_->mutex);
+            taken = queue_->idle > queue_->tasks.size();
+        }
+        if (!taken) growing_ = startThread() && threads_.size() < wanted_;
+    }
     if (threads_.empty()) {
         packaged();
         return done;
@@ -56,7 +141,10 @@ void WorkPool::work(Queue& queue) {
         std::packaged_task<void()> task;
         {
             std::unique_lock lock(queue.mutex);
+            ++queue.idle;
+            queue.rested.notify_all();
             queue.queued.wait(lock, [&queue] { return queue.stopping || !queue.tasks.empty(); });
+            --queue.idle;
             if (queue.tasks.empty()) return;
             task = std::move(queue.tasks.front());
             queue.tasks.pop_front();

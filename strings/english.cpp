@@ -54,6 +54,7 @@ const Language kEnglish = {
     .notesLeftOut = "%zu notes do not fit in the window; tolvanex-batch -w shows them\n",
     .writeError = "write error",
     .readError = "read error",
+    .outOfMemory = "out of memory",
     .errors = {},  // strerror speaks English
     .history =
         {

@@ -76,6 +76,8 @@ struct Language {
     // What failed, between the program and the reason: "program: write error: reason".
     const char* writeError;
     const char* readError;
+    // The memory ran out: "program: out of memory", after what was done.
+    const char* outOfMemory;
     // The common errors in this language; empty: the C library's words.
     std::span<const ErrorWords> errors;
     HistoryTexts history;

@@ -77,6 +77,7 @@ const Language kPortuguese = {
     .notesLeftOut = "%zu notas nao cabem na janela; tolvanex-batch -w mostra-as\n",
     .writeError = "erro de escrita",
     .readError = "erro de leitura",
+    .outOfMemory = "memoria esgotada",
     .errors = kErrors,
     .history =
         {

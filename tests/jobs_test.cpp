@@ -14,6 +14,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "process.h"
@@ -275,6 +276,34 @@ TEST(Jobs, FewerThreadsThanAskedFor) {
             EXPECT_TRUE(contents(out) == one.out) << what;
             EXPECT_TRUE(contents(err) == one.err) << what;
         }
+    }
+}
+
+// Where the memory for N threads and their blocks is refused, the batch
+// evaluates on fewer, with the output of -j 1: -j 8 in 30 MB, where it
+// once ended for want of memory, and -j 1024 in 4 GiB.
+TEST(Jobs, FewerThreadsWithinAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit leaves";
+#endif
+    const tvxtest::TempFolder folder;
+    const std::string input = folder.path() + "/lines", out = folder.path() + "/out", err = folder.path() + "/err";
+    std::mt19937 rng(30);
+    const std::string lines = linesOf(rng, 200000);
+    std::ofstream(input) << lines;
+    const auto contents = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const Finished one = runPiped(kBatch, {"-w"}, lines);
+    for (const auto& [jobs, kib] : {std::pair{"-j8", rlim_t{30000}}, std::pair{"-j1024", rlim_t{4} << 20}}) {
+        const FileRun run = runFromFile(kBatch, input, {jobs, "-w"}, out, err, [kib] {
+            const rlimit limit{kib << 10, kib << 10};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+        ASSERT_EQ(run.status, one.status) << jobs << ": " << contents(err).substr(0, 300);
+        EXPECT_TRUE(contents(out) == one.out) << jobs;
+        EXPECT_TRUE(contents(err) == one.err) << jobs;
     }
 }
 
