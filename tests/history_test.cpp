@@ -559,6 +559,106 @@ TEST_F(History, RelativeStateHomeIsIgnored) {
     EXPECT_FALSE(fs::exists("relative"));
 }
 
+// The value tolvanex-batch gives `line`, as the console prints it.
+std::string resultOf(const std::string& line) {
+    const auto run = tvxtest::runPiped(TVX_BATCH, {"--digits=6"}, line + "\n");
+    return "=" + run.out.substr(0, run.out.size() - 1) + "\r\n";
+}
+
+// Entries kept as the bytes typed: UTF-8, a byte that is no UTF-8, a NUL
+// typed after Ctrl-V. The next session brings each back, shown escaped where
+// it must be, and evaluates it as tolvanex-batch does.
+TEST_F(History, EntriesKeepTheBytesTyped) {
+    ::setenv("LC_ALL", "C", 1);
+    const std::string times =
+                          "2\xc3\x97"
+                          "3",
+                      noUtf8 = "\xff", nul = std::string("7\0+1", 4);
+    {
+        PtySession first(kEnglish);
+        ASSERT_TRUE(ready(first));
+        ASSERT_TRUE(enter(first, times + "\r", resultOf(times)));
+        ASSERT_TRUE(enter(first, noUtf8 + "\r", resultOf(noUtf8)));
+        ASSERT_TRUE(enter(first, std::string("7\x16\0+1\r", 6), resultOf(nul)));
+        quit(first);
+    }
+    EXPECT_EQ(contents(file()), times + "\n" + noUtf8 + "\n" + nul + "\n");
+    PtySession second(kEnglish);
+    ASSERT_TRUE(ready(second));
+    second.type("\x1b[A");
+    ASSERT_TRUE(second.waitFor("7\\0+1"));
+    second.type("\x1b[A");
+    ASSERT_TRUE(second.waitFor("\\xff"));
+    second.type("\x1b[A");
+    ASSERT_TRUE(second.waitFor(times));
+    second.type("\r");
+    ASSERT_TRUE(second.waitFor(resultOf(times)));
+    ASSERT_TRUE(ready(second, kPause));
+    second.type("\r");
+    ASSERT_TRUE(ready(second));
+    quit(second);
+    EXPECT_EQ(historyLine(second.output()), "");
+    ::unsetenv("LC_ALL");
+}
+
+// A file that mixes UTF-8, a byte that is no UTF-8, a NUL, a combining mark,
+// a wide character and one line too long to be an expression: that line
+// alone is left out, said once, and Up and Ctrl-R reach every other entry,
+// on both sides of it.
+TEST_F(History, EveryEntryAroundOneThatCannotBeShownIsBroughtBack) {
+    ::setenv("LC_ALL", "C", 1);
+    fs::create_directories(file().parent_path());
+    const std::string nul("7\0+1", 4);
+    const std::string before =
+        "1+1\n3\xc3\xb7"
+        "4\n\xff\n" +
+        nul + "\n" + std::string(3000, '7') + "\ne\xcc\x81\n2\xc3\x97\xe4\xb8\x80\n2+2\n";
+    std::ofstream(file(), std::ios::binary) << before;
+    PtySession s(kEnglish);
+    ASSERT_TRUE(ready(s));
+    for (const std::string shown : {"2+2", "2\xc3\x97\xe4\xb8\x80", "e\xcc\x81", "7\\0+1", "\\xff",
+                                    "3\xc3\xb7"
+                                    "4",
+                                    "1+1"}) {
+        s.type("\x1b[A");
+        ASSERT_TRUE(s.waitFor(shown)) << shown;
+    }
+    s.type("\x1b[A");  // nothing older
+    ASSERT_TRUE(s.waitFor("\a"));
+    s.type("\r");
+    ASSERT_TRUE(s.waitFor("=2\r\n"));
+    ASSERT_TRUE(ready(s, kPause));
+    s.type("\r");
+    ASSERT_TRUE(ready(s));
+    const struct {
+        std::string keys, found, line;
+    } searches[] = {
+        {"\x12+1", "': 1+1", "1+1"},  // the line just entered is the newest entry
+        {"\x12+1\x12", "': 7\\0+1", nul},
+        {"\x12\xc3\xb7",
+         "': 3\xc3\xb7"
+         "4",
+         "3\xc3\xb7"
+         "4"},
+        {"\x12\xff", "': \\xff", "\xff"},
+        {"\x12\xcc\x81", "': e\xcc\x81", "e\xcc\x81"},
+        {"\x12\xe4\xb8\x80", "': 2\xc3\x97\xe4\xb8\x80", "2\xc3\x97\xe4\xb8\x80"},
+    };
+    for (const auto& search : searches) {
+        s.type(search.keys);
+        ASSERT_TRUE(s.waitFor(search.found)) << search.found;
+        s.type("\r");
+        ASSERT_TRUE(s.waitFor(resultOf(search.line))) << search.found;
+        ASSERT_TRUE(ready(s, kPause));
+        s.type("\r");
+        ASSERT_TRUE(ready(s));
+    }
+    quit(s);
+    EXPECT_EQ(historyLine(s.output()), "tolvanex: history not saved: the file holds lines that are no expressions\r\n");
+    EXPECT_EQ(contents(file()), before);
+    ::unsetenv("LC_ALL");
+}
+
 }  // namespace
 
 namespace {
