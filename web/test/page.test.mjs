@@ -4,7 +4,7 @@
 // digits, a line too long, and that no request leaves the page. A screenshot
 // at 320 pixels wide is kept in TOLVANEX_ARTEFACTS.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
@@ -176,6 +176,30 @@ test("readable at 320 pixels wide; a screenshot kept", async () => {
     mkdirSync(artefacts, { recursive: true });
     await page.screenshot({ path: join(artefacts, "page-320.png"), fullPage: true });
     await page.close();
+});
+
+test("the npm package loads in the browser as an ES module", async () => {
+    // Served from an address the browser never reaches: each request is
+    // answered here, from the package's folder.
+    const own = await browser.newContext({ serviceWorkers: "block" });
+    const origin = "http://tolvanex.invalid";
+    const files = {
+        "/": ["text/html", "<!doctype html><title>tolvanex</title>"],
+        "/index.js": ["text/javascript", readFileSync(join(pageDir, "../package/index.js"))],
+    };
+    await own.route("**/*", (route) => {
+        const url = new URL(route.request().url());
+        const file = url.origin === origin ? files[url.pathname] : undefined;
+        return file ? route.fulfill({ contentType: file[0], body: file[1] }) : route.abort();
+    });
+    const page = await own.newPage();
+    await page.goto(`${origin}/`);
+    const got = await page.evaluate(async () => {
+        const t = await import("/index.js");
+        return [t.format(t.evaluate("2(1+2)^2-res/4", 6)), t.notes("3,5")[0].kind, t.version];
+    });
+    assert.deepEqual(got, ["16.5", "partly_read", tolvanex.version]);
+    await own.close();
 });
 
 test("no request leaves the page", () => {
