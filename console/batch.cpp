@@ -21,6 +21,7 @@
 #endif
 
 #include "console/inputready.h"
+#include "console/lineoutput.h"
 #include "console/linereader.h"
 #include "console/options.h"
 #include "console/output.h"
@@ -250,7 +251,7 @@ class Batch {
 public:
     explicit Batch(const Options& options)
         : options_(options),
-          out_(stdout),
+          out_(fileno(stdout)),
           blockBytes_(options.blockBytes),
           readBytes_(std::min(blockBytes_, kReadBytes)),
           // Before a read a block holds less than blockBytes_, or the kept part
@@ -670,7 +671,7 @@ private:
     // blocks of short lines are cut short (with -j 1, one block is out).
     static constexpr std::size_t kBlockLines = 16384;
     const Options& options_;
-    tvx::Output out_;
+    tvx::LineOutput out_;
     std::string results_;
     std::size_t blockBytes_;
     const std::size_t readBytes_;  // at most, in one read
@@ -697,6 +698,7 @@ int main(int argc, char** argv) {
     try {
         Options options;
         if (const int status = parseOptions(argc, argv, options); status >= 0) return status;
+        tvx::LineOutput::stopAtLineEnds();
         return Batch(options).run();
     } catch (const std::bad_alloc&) {  // before the first line, or while its storage went
         tvx::reportOutOfMemory(kTexts);

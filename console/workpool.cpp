@@ -5,6 +5,8 @@
 #endif
 #ifndef _WIN32
 #include <sys/mman.h>
+
+#include <csignal>
 #endif
 
 #include <cstddef>
@@ -79,8 +81,15 @@ bool WorkPool::startThread() {
         work(*static_cast<Queue*>(queue));
         return nullptr;
     };
+    // Signals that ask the program to stop go to the thread that started the
+    // pool, which reads and writes, so that they interrupt what it waits on.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&stops, sig);
+    ::pthread_sigmask(SIG_BLOCK, &stops, &before);
     pthread_t thread;
     const int error = ::pthread_create(&thread, &attributes, run, queue_);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::pthread_attr_destroy(&attributes);
     if (error != 0) return false;
     threads_.push_back(thread);
