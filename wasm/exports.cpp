@@ -71,19 +71,27 @@ void gather(void* context, const tvx_note* note) noexcept {
 
 extern "C" {
 
-// Evaluates `count` lines of `bytes`, line i from ends[i - 1] (0 for the
-// first) to ends[i], each value to values[i]. With `chain` each line's res is
-// the value of the line before it, the first's `prev`; without, every line's
-// is `prev`.
-__attribute__((used)) void tvxjs_eval_many(const char* bytes, const std::uint32_t* ends, std::uint32_t count,
-                                           double prev, int chain, double* values) {
+// Evaluates `count` lines of the `size` bytes at `bytes`, line i from
+// ends[i - 1] (0 for the first) to ends[i], each value to values[i]. With
+// `chain` each line's res is the value of the line before it, the first's
+// `prev`; without, every line's is `prev`. False, with nothing evaluated,
+// where the ends do not cut the bytes into lines: one before the one before
+// it, or the last not at `size`.
+__attribute__((used)) bool tvxjs_eval_many(const char* bytes, std::uint32_t size, const std::uint32_t* ends,
+                                           std::uint32_t count, double prev, int chain, double* values) {
     std::uint32_t start = 0;
+    for (std::uint32_t i = 0; i < count; start = ends[i++]) {
+        if (ends[i] < start) return false;
+    }
+    if (start != size) return false;
+    start = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const double value = tvx_eval(bytes + start, ends[i] - start, prev);
         values[i] = value;
         if (chain != 0) prev = value;
         start = ends[i];
     }
+    return true;
 }
 
 // The notes of a line, with their sentences in `language`, as one record:

@@ -282,21 +282,32 @@ function bindTolvanex(core) {
 
         let values = new Float64Array(Array.isArray(lines) ? lines.length : 1024);
         let done = 0;
-        // A block: the lines' bytes, where each ends, and their values.
+        // A block: the lines' bytes in the module's memory, and where each
+        // ends. The ends and the values are handed over in memory of the
+        // block's own size, so that the block's bound decides its speed alone.
         let room = blockBytes;
         let bytes = core._malloc(room);
-        const ends = core._malloc(4 * blockLines);
-        const results = core._malloc(8 * blockLines);
+        const lineEnds = new Uint32Array(blockLines);
         let used = 0;
         let count = 0;
         const flush = () => {
-            core._tvxjs_eval_many(bytes, ends, count, prev, chain ? 1 : 0, results);
-            if (done + count > values.length) {
-                const more = new Float64Array(Math.max(2 * values.length, done + count));
-                more.set(values.subarray(0, done));
-                values = more;
+            const ends = core._malloc(4 * count);
+            const results = core._malloc(8 * count);
+            try {
+                core.HEAPU32.set(lineEnds.subarray(0, count), ends >> 2);
+                if (!core._tvxjs_eval_many(bytes, used, ends, count, prev, chain ? 1 : 0, results)) {
+                    throw new Error(`${fn}: the block of lines handed over is not whole`);
+                }
+                if (done + count > values.length) {
+                    const more = new Float64Array(Math.max(2 * values.length, done + count));
+                    more.set(values.subarray(0, done));
+                    values = more;
+                }
+                values.set(core.HEAPF64.subarray(results >> 3, (results >> 3) + count), done);
+            } finally {
+                core._free(ends);
+                core._free(results);
             }
-            values.set(core.HEAPF64.subarray(results >> 3, (results >> 3) + count), done);
             if (chain) prev = values[done + count - 1];
             done += count;
             used = 0;
@@ -304,7 +315,6 @@ function bindTolvanex(core) {
         };
         try {
             let heap = core.HEAPU8;
-            let endsView = core.HEAPU32;
             let index = 0;
             for (const s of lines) {
                 if (typeof s !== "string") throw new TypeError(`${fn}: lines[${index}] must be a string, not ${what(s)}`);
@@ -317,18 +327,14 @@ function bindTolvanex(core) {
                         bytes = core._malloc(room);
                     }
                     heap = core.HEAPU8;
-                    endsView = core.HEAPU32;
                 }
                 used = encodeInto(heap, bytes + used, s, fn, `lines[${index}]`) - bytes;
-                endsView[(ends >> 2) + count] = used;
-                ++count;
+                lineEnds[count++] = used;
                 ++index;
             }
             if (count > 0) flush();
         } finally {
             core._free(bytes);
-            core._free(ends);
-            core._free(results);
         }
         return done === values.length ? values : values.slice(0, done);
     }

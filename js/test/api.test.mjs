@@ -16,12 +16,16 @@ test("res carried: evaluate's prev, evaluateMany's chain and prev, a Session", (
     assert.deepEqual([...evaluateMany(["res+1", "res+1"], { prev: 10 })], [11, 12]);
     assert.deepEqual([...evaluateMany([])], []);
     // Any iterable, in blocks: more lines than one block holds, res chained across them.
+    const steps = (i) => (i * 7919) % 1000;
     const many = evaluateMany((function* () {
-        yield "1";
-        for (let i = 1; i < 100_000; ++i) yield "res+1";
+        for (let i = 0; i < 100_000; ++i) yield `res+${steps(i)}`;
     })());
     assert.equal(many.length, 100_000);
-    assert.equal(many[99_999], 100_000);
+    let sum = 0;
+    for (let i = 0; i < many.length; ++i) {
+        sum += steps(i);
+        if (many[i] !== sum) assert.fail(`line ${i}: ${many[i]}, not ${sum}`);
+    }
     const s = new Session();
     assert.deepEqual([s.evaluate("2x3"), s.evaluate("res+1"), s.res], [6, 7, 7]);
     assert.deepEqual(s.rewrite("res(2)"), { value: 14, text: "res*(2)+(0)" });
