@@ -741,7 +741,13 @@ static inline int checkint(uint64_t iy) {
 /* Returns 1 if input is the bit representation of 0, infinity or nan.  */
 static inline int zeroinfnan(uint64_t i) { return 2 * i - 1 >= 2 * asuint64(INFINITY) - 1; }
 
-double pow(double x, double y) {
+/* Named otherwise for the native test that holds it to glibc's. */
+#ifndef TVX_POW_NAME
+#define TVX_POW_NAME pow
+#endif
+double TVX_POW_NAME(double x, double y);
+
+double TVX_POW_NAME(double x, double y) {
     uint32_t sign_bias = 0;
     uint64_t ix, iy;
     uint32_t topx, topy;
