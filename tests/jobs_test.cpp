@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "process.h"
+#include "sanitized.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ TEST(Jobs, FewerThreadsThanAskedFor) {
 // evaluates on fewer, with the output of -j 1: -j 8 in 30 MB, where it
 // once ended for want of memory, and -j 1024 in 4 GiB.
 TEST(Jobs, FewerThreadsWithinAMemoryLimit) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if TVX_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit leaves";
 #endif
     const tvxtest::TempFolder folder;
@@ -296,7 +297,8 @@ TEST(Jobs, FewerThreadsWithinAMemoryLimit) {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     const Finished one = runPiped(kBatch, {"-w"}, lines);
-    for (const auto& [jobs, kib] : {std::pair{"-j8", rlim_t{30000}}, std::pair{"-j1024", rlim_t{4} << 20}}) {
+    for (const auto& [jobs, kibibytes] : {std::pair{"-j8", rlim_t{30000}}, std::pair{"-j1024", rlim_t{4} << 20}}) {
+        const rlim_t kib = kibibytes;  // a copy, which a lambda may capture
         const FileRun run = runFromFile(kBatch, input, {jobs, "-w"}, out, err, [kib] {
             const rlimit limit{kib << 10, kib << 10};
             ::setrlimit(RLIMIT_AS, &limit);

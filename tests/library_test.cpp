@@ -23,18 +23,7 @@
 #include "evaluator/evaluator.h"
 #include "process.h"
 #include "random_lines.h"
-
-// GCC says that a sanitizer is on with __SANITIZE_*__, clang with __has_feature.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TVX_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TVX_TEST_SANITIZED 1
-#endif
-#endif
-#ifndef TVX_TEST_SANITIZED
-#define TVX_TEST_SANITIZED 0
-#endif
+#include "sanitized.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "process.h"
+#include "sanitized.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ struct Case {
 // run ends with the whole output, or with a part of it, whole lines, and the
 // message; and some run ends part way, with the results before written.
 TEST(Memory, ResultsSoFarAndAMessage) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if TVX_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit leaves";
 #endif
     const tvxtest::TempFolder folder;

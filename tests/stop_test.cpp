@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include "sanitized.h"
+
 namespace {
 
 const std::string kBatch = TVX_BATCH;
@@ -79,7 +81,8 @@ Stopped stopAfter(const char* jobs, int sig, std::chrono::microseconds delay) {
 // whole, and the status is that of the signal.
 TEST(Stop, EndsOnAWholeLine) {
     std::mt19937 rng(30);
-    std::uniform_int_distribution<int> micros(0, 20000);
+    // A sanitized batch takes longer to start, so its stops spread wider.
+    std::uniform_int_distribution<int> micros(0, TVX_TEST_SANITIZED ? 200000 : 20000);
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
     int partWay = 0;  // stops that came after some output
     for (const char* jobs : {"-j1", "-j8"}) {
