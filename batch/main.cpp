@@ -20,12 +20,12 @@
 #include <io.h>
 #endif
 
-#include "console/inputready.h"
-#include "console/lineoutput.h"
+#include "batch/inputready.h"
+#include "batch/lineoutput.h"
+#include "batch/workpool.h"
 #include "console/linereader.h"
 #include "console/options.h"
 #include "console/output.h"
-#include "console/workpool.h"
 #include "evaluator/evaluator.h"
 #include "strings/language.h"
 #include "strings/notes.h"

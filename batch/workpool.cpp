@@ -1,4 +1,4 @@
-#include "console/workpool.h"
+#include "batch/workpool.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>

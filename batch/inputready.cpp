@@ -1,4 +1,4 @@
-#include "console/inputready.h"
+#include "batch/inputready.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -1,4 +1,4 @@
-#include "console/lineoutput.h"
+#include "batch/lineoutput.h"
 
 #include <cerrno>
 #include <csignal>
