@@ -1,0 +1,152 @@
+#include "batch/blockreader.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "batch/inputready.h"
+
+namespace tvx::batch {
+namespace {
+
+// The LFs from `from` to `to`.
+std::size_t lineEnds(const char* from, const char* to) {
+    std::size_t n = 0;
+    for (const char* p = from;
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p)))) != nullptr; ++p)
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+void BlockReader::readAll() {
+    for (std::size_t i = 0; i < options_.expressions.size() && !pipeline_.stopped(); ++i) addExpression(i);
+    if (options_.files.empty() && options_.expressions.empty()) readStream(stdin, nullptr);
+    for (const std::string& file : options_.files) {
+        if (pipeline_.stopped()) break;
+        readFile(file);
+    }
+    takeBackAll();
+}
+
+void BlockReader::addExpression(std::size_t i) {
+    const std::string& e = options_.expressions[i];
+    Piece piece{Piece::Kind::expression, true, "-e", i + 1};
+    piece.tooLong = e.size() > kMaxLine;
+    piece.begin = current_->size;
+    if (!piece.tooLong) current_->append(e);
+    piece.end = current_->size;
+    add(piece);
+}
+
+void BlockReader::readFile(const std::string& name) {
+    if (name == "-") return readStream(stdin, name.c_str());
+    std::FILE* in = std::fopen(name.c_str(), "r");
+    if (in == nullptr) return add({Piece::Kind::failure, true, name.c_str(), static_cast<std::size_t>(errno)});
+    readStream(in, name.c_str());
+    std::fclose(in);
+}
+
+// `name` is null for standard input read alone. -j 1 asks, before each line,
+// whether the output has failed, and flushes it where the line begins a
+// read; a line across reads is read without either.
+void BlockReader::readStream(std::FILE* in, const char* name) {
+#ifdef _WIN32
+    // Lines are split here, CR LF included; a Ctrl-Z in the input is no end of it.
+    _setmode(_fileno(in), _O_BINARY);
+#endif
+    KeptLines kept(kMaxLine);
+    std::size_t number = 1;   // for the next lines piece: the source's first line
+    bool openChecked = true;  // whether the line not yet ended was checked at its start
+    while (!pipeline_.stopped()) {
+        bool checked = true;
+        if (kept.atLineStart()) {
+            add({Piece::Kind::flush, true, nullptr, 0});
+            checked = false;
+            if (!inputReady(in)) takeBackAll();  // answer what has come before waiting for more
+        }
+        if (!linesOpen_) openLines(name, number, checked);
+        number = 0;
+        Block& block = *current_;
+        const long n = readSome(in, block.text.get() + block.size, pipeline_.readBytes());
+        if (n > 0) {
+            const std::size_t before = kept.unfinishedLength();
+            char* const read = block.text.get() + block.size;
+            block.size += kept.keep(read, static_cast<std::size_t>(n));
+            if (pipeline_.countsLines()) block.lines += lineEnds(read, block.text.get() + block.size);
+            if (kept.unfinishedLength() != before + static_cast<std::size_t>(n)) openChecked = true;
+            else if (before == 0) openChecked = checked;
+            if (block.size >= pipeline_.blockBytes() || block.lines >= kBlockLines) cutBlock(kept, name, openChecked);
+            continue;
+        }
+        if (n == 0) {
+            if (!kept.atLineStart()) {  // a last line without its LF, then -j 1 flushes before the end
+                add({Piece::Kind::flush, true, nullptr, 0});
+            }
+            break;
+        }
+        const std::size_t error = static_cast<std::size_t>(errno != 0 ? errno : EIO);
+        if (!kept.atLineStart()) {  // the line being read is lost
+            current_->size -= kept.unfinished();
+            checked = openChecked;
+        }
+        add({Piece::Kind::failure, checked, name, error});
+        break;
+    }
+    closeLines();
+    std::clearerr(in);  // standard input may be named again, after its end at a terminal
+}
+
+void BlockReader::openLines(const char* name, std::size_t number, bool checked) {
+    Piece piece{Piece::Kind::lines, checked, name, number};
+    piece.begin = current_->size;
+    current_->pieces.push_back(piece);
+    linesOpen_ = true;
+}
+
+void BlockReader::closeLines() {
+    if (!linesOpen_) return;
+    current_->pieces.back().end = current_->size;
+    linesOpen_ = false;
+}
+
+// A full block goes out after its last whole line; the start of a line not
+// yet ended begins the next.
+void BlockReader::cutBlock(const KeptLines& kept, const char* name, bool openChecked) {
+    const Piece piece = current_->pieces.back();
+    const std::size_t open = kept.unfinished();
+    const std::size_t cut = current_->size - open;
+    if (cut == 0) return;
+    char rest[kMaxLine + 2];
+    std::memcpy(rest, current_->text.get() + cut, open);
+    current_->size = cut;
+    sendOut();
+    const bool whole = cut != piece.begin;  // the piece took whole lines; the next goes on after them
+    openLines(name, whole ? 0 : piece.number, whole ? open == 0 || openChecked : piece.checked);
+    current_->append({rest, open});
+}
+
+void BlockReader::add(const Piece& piece) {
+    closeLines();
+    current_->pieces.push_back(piece);
+    if (current_->size >= pipeline_.blockBytes() || current_->pieces.size() >= kBlockPieces) sendOut();
+}
+
+// The block being read goes to be evaluated.
+void BlockReader::sendOut() {
+    closeLines();
+    if (current_->pieces.empty()) return;
+    current_ = pipeline_.send(std::move(current_));
+}
+
+void BlockReader::takeBackAll() {
+    sendOut();
+    pipeline_.takeBackAll();
+}
+
+}  // namespace tvx::batch
