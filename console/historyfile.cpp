@@ -256,13 +256,7 @@ void HistoryFile::giveUpSaying(const std::string& line) {
 // One line of the language table: the program's name, then `detail` as it
 // may be shown.
 std::string HistoryFile::message(const char* format, const std::string& detail) const {
-    const std::string shown = printable(detail);
-    const int length = std::snprintf(nullptr, 0, format, text_->program, shown.c_str());
-    if (length <= 0) return {};
-    std::string line(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(line.data(), line.size(), format, text_->program, shown.c_str());
-    line.pop_back();
-    return line;
+    return formatText(format, text_->program, printable(detail).c_str());
 }
 
 std::string HistoryFile::takeWarning() { return std::exchange(warning_, {}); }
