@@ -14,14 +14,14 @@
 namespace tvx::batch {
 
 // -e expressions, empty files and such in one block, at most.
-inline constexpr std::size_t kBlockPieces = 4096;
+inline constexpr std::size_t kBlockParts = 4096;
 // Lines in one block, past which it goes out after the read: each line
 // keeps a record of its own until the block is taken back, so with -j N
 // blocks of short lines are cut short (with -j 1, one block is out).
 inline constexpr std::size_t kBlockLines = 16384;
 
 // What the reading thread puts in a block, in the order -j 1 takes it.
-struct Piece {
+struct ReadPart {
     enum class Kind : std::uint8_t { lines, expression, flush, failure };
     Kind kind;
     bool checked;                    // for its first line or its step: -j 1 stops there once the output has failed
@@ -33,12 +33,12 @@ struct Piece {
 
 // What a thread of the pool makes of a block: a line, a refused line or a
 // step, with what it prints.
-struct Entry {
+struct Outcome {
     enum class Kind : std::uint8_t { line, tooLong, flush, failure };
     Kind kind;
     bool checked;
     bool pending = false;  // a leading line that may read res: evaluated once res is known
-    std::uint32_t piece;
+    std::uint32_t part;
     std::size_t text = 0, textEnd = 0;  // the line, in Block::text
     std::size_t out = 0, outEnd = 0;    // its result line, in Block::out
     std::size_t err = 0, errEnd = 0;    // its notes, in Block::err, each "COLUMN: text" and an LF
@@ -53,8 +53,8 @@ struct Block {
         size += s.size();
     }
 
-    std::vector<Piece> pieces;
-    std::vector<Entry> entries;
+    std::vector<ReadPart> parts;
+    std::vector<Outcome> outcomes;
     std::unique_ptr<char[]> text;  // lines as they were read, and -e expressions
     std::size_t size = 0;          // of text
     std::size_t lines = 0;         // line ends in text
@@ -65,11 +65,11 @@ struct Block {
     bool again = false;  // to be evaluated again by the reading thread: memory ran out while it was out
 
     void clear() {
-        pieces.clear();
+        parts.clear();
         size = 0;
         lines = 0;
         again = false;
-        entries.clear();
+        outcomes.clear();
         out.clear();
         err.clear();
         lastKnown = false;
@@ -77,7 +77,7 @@ struct Block {
     // To be evaluated again, from its first line, with the memory of what
     // was evaluated given back.
     void restart() {
-        std::vector<Entry>().swap(entries);
+        std::vector<Outcome>().swap(outcomes);
         std::string().swap(out);
         std::string().swap(err);
         lastKnown = false;

@@ -36,18 +36,18 @@ void BlockReader::readAll() {
 
 void BlockReader::addExpression(std::size_t i) {
     const std::string& e = options_.expressions[i];
-    Piece piece{Piece::Kind::expression, true, "-e", i + 1};
-    piece.tooLong = e.size() > kMaxLine;
-    piece.begin = current_->size;
-    if (!piece.tooLong) current_->append(e);
-    piece.end = current_->size;
-    add(piece);
+    ReadPart part{ReadPart::Kind::expression, true, "-e", i + 1};
+    part.tooLong = e.size() > kMaxLine;
+    part.begin = current_->size;
+    if (!part.tooLong) current_->append(e);
+    part.end = current_->size;
+    add(part);
 }
 
 void BlockReader::readFile(const std::string& name) {
     if (name == "-") return readStream(stdin, name.c_str());
     std::FILE* in = std::fopen(name.c_str(), "r");
-    if (in == nullptr) return add({Piece::Kind::failure, true, name.c_str(), static_cast<std::size_t>(errno)});
+    if (in == nullptr) return add({ReadPart::Kind::failure, true, name.c_str(), static_cast<std::size_t>(errno)});
     readStream(in, name.c_str());
     std::fclose(in);
 }
@@ -61,12 +61,12 @@ void BlockReader::readStream(std::FILE* in, const char* name) {
     _setmode(_fileno(in), _O_BINARY);
 #endif
     KeptLines kept(kMaxLine);
-    std::size_t number = 1;   // for the next lines piece: the source's first line
+    std::size_t number = 1;   // for the next lines part: the source's first line
     bool openChecked = true;  // whether the line not yet ended was checked at its start
     while (!pipeline_.stopped()) {
         bool checked = true;
         if (kept.atLineStart()) {
-            add({Piece::Kind::flush, true, nullptr, 0});
+            add({ReadPart::Kind::flush, true, nullptr, 0});
             checked = false;
             if (!inputReady(in)) takeBackAll();  // answer what has come before waiting for more
         }
@@ -86,7 +86,7 @@ void BlockReader::readStream(std::FILE* in, const char* name) {
         }
         if (n == 0) {
             if (!kept.atLineStart()) {  // a last line without its LF, then -j 1 flushes before the end
-                add({Piece::Kind::flush, true, nullptr, 0});
+                add({ReadPart::Kind::flush, true, nullptr, 0});
             }
             break;
         }
@@ -95,7 +95,7 @@ void BlockReader::readStream(std::FILE* in, const char* name) {
             current_->size -= kept.unfinished();
             checked = openChecked;
         }
-        add({Piece::Kind::failure, checked, name, error});
+        add({ReadPart::Kind::failure, checked, name, error});
         break;
     }
     closeLines();
@@ -103,22 +103,22 @@ void BlockReader::readStream(std::FILE* in, const char* name) {
 }
 
 void BlockReader::openLines(const char* name, std::size_t number, bool checked) {
-    Piece piece{Piece::Kind::lines, checked, name, number};
-    piece.begin = current_->size;
-    current_->pieces.push_back(piece);
+    ReadPart part{ReadPart::Kind::lines, checked, name, number};
+    part.begin = current_->size;
+    current_->parts.push_back(part);
     linesOpen_ = true;
 }
 
 void BlockReader::closeLines() {
     if (!linesOpen_) return;
-    current_->pieces.back().end = current_->size;
+    current_->parts.back().end = current_->size;
     linesOpen_ = false;
 }
 
 // A full block goes out after its last whole line; the start of a line not
 // yet ended begins the next.
 void BlockReader::cutBlock(const KeptLines& kept, const char* name, bool openChecked) {
-    const Piece piece = current_->pieces.back();
+    const ReadPart part = current_->parts.back();
     const std::size_t open = kept.unfinished();
     const std::size_t cut = current_->size - open;
     if (cut == 0) return;
@@ -126,21 +126,21 @@ void BlockReader::cutBlock(const KeptLines& kept, const char* name, bool openChe
     std::memcpy(rest, current_->text.get() + cut, open);
     current_->size = cut;
     sendOut();
-    const bool whole = cut != piece.begin;  // the piece took whole lines; the next goes on after them
-    openLines(name, whole ? 0 : piece.number, whole ? open == 0 || openChecked : piece.checked);
+    const bool whole = cut != part.begin;  // the part took whole lines; the next goes on after them
+    openLines(name, whole ? 0 : part.number, whole ? open == 0 || openChecked : part.checked);
     current_->append({rest, open});
 }
 
-void BlockReader::add(const Piece& piece) {
+void BlockReader::add(const ReadPart& part) {
     closeLines();
-    current_->pieces.push_back(piece);
-    if (current_->size >= pipeline_.blockBytes() || current_->pieces.size() >= kBlockPieces) sendOut();
+    current_->parts.push_back(part);
+    if (current_->size >= pipeline_.blockBytes() || current_->parts.size() >= kBlockParts) sendOut();
 }
 
 // The block being read goes to be evaluated.
 void BlockReader::sendOut() {
     closeLines();
-    if (current_->pieces.empty()) return;
+    if (current_->parts.empty()) return;
     current_ = pipeline_.send(std::move(current_));
 }
 

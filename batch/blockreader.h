@@ -16,7 +16,7 @@ namespace tvx::batch {
 
 // Each source is read a block of bytes at a time; a block goes to the
 // pipeline after its last whole line once it holds blockBytes() characters
-// (or kBlockLines lines, or kBlockPieces pieces). Before a read that would
+// (or kBlockLines lines, or kBlockParts parts). Before a read that would
 // wait for input, every block out is taken back, so that a line from a slow
 // pipe is answered at once.
 class BlockReader {
@@ -35,14 +35,14 @@ private:
     void openLines(const char* name, std::size_t number, bool checked);
     void closeLines();
     void cutBlock(const KeptLines& kept, const char* name, bool openChecked);
-    void add(const Piece& piece);
+    void add(const ReadPart& part);
     void sendOut();
     void takeBackAll();
 
     const Options& options_;
     Pipeline& pipeline_;
     std::unique_ptr<Block> current_;  // being read into
-    bool linesOpen_ = false;          // its last piece takes lines
+    bool linesOpen_ = false;          // its last part takes lines
 };
 
 }  // namespace tvx::batch

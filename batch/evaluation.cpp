@@ -12,43 +12,43 @@ namespace tvx::batch {
 namespace {
 
 void evaluateAll(Block& block, const Options& options) {
-    // A record for each line and each step (a last line without its LF ends a piece).
-    block.entries.reserve(block.lines + block.pieces.size());
+    // A record for each line and each step (a last line without its LF ends a part).
+    block.outcomes.reserve(block.lines + block.parts.size());
     NoteCollector notes;
     std::string line;
     bool known = false;
     double prev = 0.0;  // read by no line until it is known
-    const auto enter = [&](Entry entry) {
-        entry.out = entry.outEnd = block.out.size();
-        if (entry.kind == Entry::Kind::line) {
-            const std::string_view text = block.textOf(entry.text, entry.textEnd);
+    const auto enter = [&](Outcome outcome) {
+        outcome.out = outcome.outEnd = block.out.size();
+        if (outcome.kind == Outcome::Kind::line) {
+            const std::string_view text = block.textOf(outcome.text, outcome.textEnd);
             if (!known && mayReadRes(text)) {
-                entry.pending = true;
+                outcome.pending = true;
             } else {
-                prev = evaluateLine(block, entry, prev, options, notes, line);
+                prev = evaluateLine(block, outcome, prev, options, notes, line);
                 known = true;
             }
         }
-        block.entries.push_back(entry);
+        block.outcomes.push_back(outcome);
     };
-    for (std::uint32_t i = 0; i < block.pieces.size(); ++i) {
-        const Piece& piece = block.pieces[i];
-        switch (piece.kind) {
-            case Piece::Kind::flush: enter({Entry::Kind::flush, piece.checked, false, i}); break;
-            case Piece::Kind::failure: enter({Entry::Kind::failure, piece.checked, false, i}); break;
-            case Piece::Kind::expression:
-                enter({piece.tooLong ? Entry::Kind::tooLong : Entry::Kind::line, piece.checked, false, i, piece.begin,
-                       piece.end});
+    for (std::uint32_t i = 0; i < block.parts.size(); ++i) {
+        const ReadPart& part = block.parts[i];
+        switch (part.kind) {
+            case ReadPart::Kind::flush: enter({Outcome::Kind::flush, part.checked, false, i}); break;
+            case ReadPart::Kind::failure: enter({Outcome::Kind::failure, part.checked, false, i}); break;
+            case ReadPart::Kind::expression:
+                enter({part.tooLong ? Outcome::Kind::tooLong : Outcome::Kind::line, part.checked, false, i, part.begin,
+                       part.end});
                 break;
-            case Piece::Kind::lines: {
-                std::string_view rest = block.textOf(piece.begin, piece.end);
+            case ReadPart::Kind::lines: {
+                std::string_view rest = block.textOf(part.begin, part.end);
                 std::string_view text;
                 for (bool first = true;; first = false) {
                     const ReadStatus status = nextLine(rest, kMaxLine, text);
                     if (status == ReadStatus::end) break;
                     const std::size_t at = static_cast<std::size_t>(text.data() - block.text.get());
-                    enter({status == ReadStatus::line ? Entry::Kind::line : Entry::Kind::tooLong,
-                           first ? piece.checked : true, false, i, at, at + text.size()});
+                    enter({status == ReadStatus::line ? Outcome::Kind::line : Outcome::Kind::tooLong,
+                           first ? part.checked : true, false, i, at, at + text.size()});
                 }
                 break;
             }
@@ -64,14 +64,14 @@ void evaluateBlock(Block& block, const Options& options) {
     try {
         evaluateAll(block, options);
     } catch (const std::bad_alloc&) {
-        block.out.resize(block.entries.empty() ? 0 : block.entries.back().outEnd);
+        block.out.resize(block.outcomes.empty() ? 0 : block.outcomes.back().outEnd);
         throw;
     }
 }
 
-double evaluateLine(Block& block, Entry& entry, double prev, const Options& options, NoteCollector& notes,
+double evaluateLine(Block& block, Outcome& outcome, double prev, const Options& options, NoteCollector& notes,
                     std::string& line) {
-    const std::string_view text = block.textOf(entry.text, entry.textEnd);
+    const std::string_view text = block.textOf(outcome.text, outcome.textEnd);
     Observer* observer = options.warn ? &notes : nullptr;
     double value;
     // Only the rewritten text that -t shows needs evalArith's rewriting.
@@ -81,7 +81,7 @@ double evaluateLine(Block& block, Entry& entry, double prev, const Options& opti
     } else {
         value = evalLine(text, prev);
     }
-    entry.out = block.out.size();
+    outcome.out = block.out.size();
     char buffer[kNumberRoom];
     block.out += formatNumber(value, options.digits, buffer);
     if (options.showText) {
@@ -89,16 +89,16 @@ double evaluateLine(Block& block, Entry& entry, double prev, const Options& opti
         block.out += line;
     }
     block.out += '\n';
-    entry.outEnd = block.out.size();
+    outcome.outEnd = block.out.size();
     if (observer != nullptr) {
-        entry.err = block.err.size();
+        outcome.err = block.err.size();
         for (const Note& note : notes.take()) {
             block.err += std::to_string(note.column);
             block.err += ": ";
             block.err += describe(note, kEnglish.notes);
             block.err += '\n';
         }
-        entry.errEnd = block.err.size();
+        outcome.errEnd = block.err.size();
     }
     return value;
 }

@@ -20,7 +20,7 @@ void evaluateBlock(Block& block, const Options& options);
 // One line, with its result line and its notes written into the block, and
 // its value. With -t the line is rewritten by the evaluator and shown.
 // `notes` and `line` are storage kept from call to call.
-double evaluateLine(Block& block, Entry& entry, double prev, const Options& options, NoteCollector& notes,
+double evaluateLine(Block& block, Outcome& outcome, double prev, const Options& options, NoteCollector& notes,
                     std::string& line);
 
 }  // namespace tvx::batch

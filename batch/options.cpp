@@ -66,7 +66,7 @@ int parseOptions(int argc, char** argv, Options& options) {
     // Each handover of a block is a chance for a thread to go idle, so threads
     // take larger blocks, up to 256 KiB, while the lines of the blocks out
     // (twice as many as threads) stay within about 8 MiB. Each line out also
-    // takes an Entry and its result, some 60 bytes: kBlockLines bounds that.
+    // takes an Outcome and its result, some 60 bytes: kBlockLines bounds that.
     if (options.blockBytes == 0) {
         const std::size_t share = (std::size_t{4} << 20) / static_cast<std::size_t>(options.jobs);
         options.blockBytes = options.jobs > 1 ? std::clamp<std::size_t>(share, kOneJobBlock, 262144) : kOneJobBlock;

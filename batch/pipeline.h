@@ -48,7 +48,7 @@ public:
 private:
     // What a block takes at most with lines of some characters: its text,
     // the records of its lines and their results.
-    std::size_t blockNeed() const { return blockRoom_ + kBlockLines * sizeof(Entry) + blockBytes_; }
+    std::size_t blockNeed() const { return blockRoom_ + kBlockLines * sizeof(Outcome) + blockBytes_; }
     std::unique_ptr<Block> nextBlock();
     void shrink();
     void takeBack();

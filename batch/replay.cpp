@@ -24,37 +24,37 @@ void Replay::replay(Block& block) {
     double prev = prev_;
     const std::size_t evaluated = block.out.size();  // the pool's results; later ones are the pending lines'
     std::size_t taken = 0;                           // the pool's results before this are in results_
-    std::uint32_t piece = UINT32_MAX;
-    for (Entry& entry : block.entries) {
-        if (entry.piece != piece) {
-            piece = entry.piece;
-            const Piece& p = block.pieces[piece];
-            if (p.kind == Piece::Kind::expression || p.number != 0) number_ = p.number - 1;
+    std::uint32_t part = UINT32_MAX;
+    for (Outcome& outcome : block.outcomes) {
+        if (outcome.part != part) {
+            part = outcome.part;
+            const ReadPart& p = block.parts[part];
+            if (p.kind == ReadPart::Kind::expression || p.number != 0) number_ = p.number - 1;
         }
-        if (entry.kind == Entry::Kind::line || entry.kind == Entry::Kind::tooLong) ++number_;
-        if (entry.checked && out_.failed()) {
+        if (outcome.kind == Outcome::Kind::line || outcome.kind == Outcome::Kind::tooLong) ++number_;
+        if (outcome.checked && out_.failed()) {
             stopped_ = true;
             return;
         }
-        if (entry.kind == Entry::Kind::line && !entry.pending && !options_.warn) {
-            if (results_.size() + (entry.outEnd - taken) >= kResultBlock) {
-                results_.append(block.out, taken, entry.outEnd - taken);
-                taken = entry.outEnd;
+        if (outcome.kind == Outcome::Kind::line && !outcome.pending && !options_.warn) {
+            if (results_.size() + (outcome.outEnd - taken) >= kResultBlock) {
+                results_.append(block.out, taken, outcome.outEnd - taken);
+                taken = outcome.outEnd;
                 writeResults();
             }
             continue;
         }
-        results_.append(block.out, taken, entry.out - taken);
-        taken = entry.out;
-        const Piece& p = block.pieces[entry.piece];
-        switch (entry.kind) {
-            case Entry::Kind::flush: handOver(); break;
-            case Entry::Kind::tooLong: refuseLine(p.name, number_); break;
-            case Entry::Kind::failure: reportFailure(p); break;
-            case Entry::Kind::line:
-                if (entry.pending) prev = evaluateLine(block, entry, prev, options_, notes_, line_);
-                else taken = entry.outEnd;
-                emit(block, entry, p.name);
+        results_.append(block.out, taken, outcome.out - taken);
+        taken = outcome.out;
+        const ReadPart& p = block.parts[outcome.part];
+        switch (outcome.kind) {
+            case Outcome::Kind::flush: handOver(); break;
+            case Outcome::Kind::tooLong: refuseLine(p.name, number_); break;
+            case Outcome::Kind::failure: reportFailure(p); break;
+            case Outcome::Kind::line:
+                if (outcome.pending) prev = evaluateLine(block, outcome, prev, options_, notes_, line_);
+                else taken = outcome.outEnd;
+                emit(block, outcome, p.name);
                 break;
         }
     }
@@ -72,15 +72,15 @@ int Replay::finish(bool outOfMemory) {
 }
 
 // A line's result, and with --warn its notes after it.
-void Replay::emit(const Block& block, const Entry& entry, const char* name) {
-    results_.append(block.out, entry.out, entry.outEnd - entry.out);
+void Replay::emit(const Block& block, const Outcome& outcome, const char* name) {
+    results_.append(block.out, outcome.out, outcome.outEnd - outcome.out);
     if (results_.size() >= kResultBlock) writeResults();
     if (!options_.warn) return;
     handOver();  // each note after its result, where both go to one place
-    if (entry.errEnd == entry.err) return;
+    if (outcome.errEnd == outcome.err) return;
     const std::string where = place(name, number_) + ':';
     std::string notes;
-    for (std::size_t at = entry.err; at < entry.errEnd;) {
+    for (std::size_t at = outcome.err; at < outcome.errEnd;) {
         const std::size_t lf = block.err.find('\n', at) + 1;
         notes += where;
         notes.append(block.err, at, lf - at);
@@ -98,12 +98,12 @@ void Replay::refuseLine(const char* name, std::size_t number) {
 }
 
 // A FILE that could not be opened or read, or standard input that could not be read.
-void Replay::reportFailure(const Piece& piece) {
+void Replay::reportFailure(const ReadPart& part) {
     const Language& texts = kBatchTexts.common;
     handOver();
-    const int error = static_cast<int>(piece.number);
-    if (piece.name == nullptr) reportError(texts, texts.readError, error);
-    else reportError(texts, printable(piece.name).c_str(), error);
+    const int error = static_cast<int>(part.number);
+    if (part.name == nullptr) reportError(texts, texts.readError, error);
+    else reportError(texts, printable(part.name).c_str(), error);
     failed_ = true;
 }
 

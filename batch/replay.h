@@ -33,9 +33,9 @@ public:
     int finish(bool outOfMemory);
 
 private:
-    void emit(const Block& block, const Entry& entry, const char* name);
+    void emit(const Block& block, const Outcome& outcome, const char* name);
     void refuseLine(const char* name, std::size_t number);
-    void reportFailure(const Piece& piece);
+    void reportFailure(const ReadPart& part);
     void handOver();
     void writeResults();
 
