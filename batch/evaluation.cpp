@@ -7,6 +7,7 @@
 #include "evaluator/evaluator.h"
 #include "strings/language.h"
 #include "strings/numbers.h"
+#include "strings/utf8.h"
 
 namespace tvx::batch {
 namespace {
@@ -92,8 +93,9 @@ double evaluateLine(Block& block, Outcome& outcome, double prev, const Options& 
     outcome.outEnd = block.out.size();
     if (observer != nullptr) {
         outcome.err = block.err.size();
+        CharacterColumns columns(text);
         for (const Note& note : notes.take()) {
-            block.err += std::to_string(note.column);
+            block.err += std::to_string(columns.of(note.column));
             block.err += ": ";
             block.err += describe(note, kEnglish.notes);
             block.err += '\n';

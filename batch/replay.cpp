@@ -92,8 +92,7 @@ void Replay::emit(const Block& block, const Outcome& outcome, const char* name) 
 void Replay::refuseLine(const char* name, std::size_t number) {
     handOver();
     const std::string where = place(name, number);
-    const std::string at = name == nullptr ? "line " + where : where;
-    std::fprintf(stderr, kBatchTexts.lineTooLong, at.c_str(), kMaxLine);
+    std::fprintf(stderr, kBatchTexts.lineTooLong, where.c_str(), kMaxLine);
     failed_ = true;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/commandword.h"
 #include "console/lineeditor.h"
 #include "console/linereader.h"
 #include "console/output.h"
@@ -18,18 +19,20 @@
 #include "evaluator/evaluator.h"
 #include "strings/notes.h"
 #include "strings/numbers.h"
+#include "strings/utf8.h"
 
 namespace tvx {
 namespace {
 
 class Calculator {
 public:
-    Calculator(std::FILE* in, std::FILE* out, const Language& language, bool warn, int digits)
+    Calculator(std::FILE* in, std::FILE* out, const Language& language, const ConsoleOptions& options)
         : text_(language),
-          warn_(warn),
-          digits_(digits),
+          warn_(options.warn),
+          digits_(options.digits),
+          notice_(options.notice),
           out_(out),
-          terminal_(in, out),
+          terminal_(in, out, options.look),
           input_(in, out, terminal_.interactive(), language) {}
 
     int run() {
@@ -56,7 +59,7 @@ public:
             reportError(text_, text_.readError, readError_);
             return 1;
         }
-        return standardErrorIntact() ? 0 : 1;
+        return standardErrorIntact() && notice_.empty() ? 0 : 1;
     }
 
 private:
@@ -65,8 +68,13 @@ private:
         std::fflush(nullptr);
         terminal_.discardPendingInput();
         input_.discardTypedAhead();
+        terminal_.shrinkBack();
         terminal_.clearScreen();
         screen_.clear();
+        if (!noticeShown_) {
+            std::fputs(notice_.c_str(), stderr);
+            noticeShown_ = true;
+        }
         const std::string warning = input_.takeWarning();
         if (!warning.empty()) std::fputs(warning.c_str(), stderr);
         if (!show(text_.prompt)) return false;
@@ -76,6 +84,7 @@ private:
             case ReadStatus::tooLong: return print(text_.lineTooLong, kMaxLine);
             case ReadStatus::line: {
                 if (terminal_.interactive()) echoed(input_.shown(line_) + '\n');
+                if (warn_) typed_ = line_;
                 const double current = warn_ ? evalArith(&line_, prev_, &notes_) : evalLine(line_, prev_);
                 prev_ = current;
                 char number[kNumberRoom];
@@ -98,21 +107,34 @@ private:
         return false;
     }
 
-    // At a terminal, as many as fit in the window with the pause text and
-    // the cursor below them; the line above them stays in view.
+    // Every note, each on a line of its own; at a terminal wrapped at word
+    // boundaries to the window's width, the window asked for the rows they
+    // need below the line and its result, and where it keeps its size they
+    // scroll. A word typed to leave or to ask for help gets a note first.
     bool showNotes() {
         std::vector<std::string> lines;
+        const std::size_t word = commandWordColumn(typed_, text_);
+        if (word != 0) {
+            const std::string note = formatText(text_.commandNote, text_.program, text_.program);
+            lines.push_back(formatText(text_.noteLine, word, note.c_str()));
+        }
+        CharacterColumns columns(typed_);
         for (const Note& note : notes_.take()) {
-            lines.push_back(formatText(text_.noteLine, note.column, describe(note, text_.notes).c_str()));
+            lines.push_back(formatText(text_.noteLine, columns.of(note.column), describe(note, text_.notes).c_str()));
         }
-        if (std::size_t rows = 0, columns = 0; !lines.empty() && terminal_.windowSize(rows, columns)) {
-            const std::size_t used = rowsTaken(screen_, columns) + rowsTaken(text_.pause, columns) + 1;
-            lines = fitLines(std::move(lines), rows > used ? rows - used : 0, columns, text_);
+        std::size_t rows = 0, width = 0;
+        if (lines.empty() || !terminal_.interactive() || !terminal_.windowSize(rows, width)) {
+            for (const std::string& line : lines) {
+                if (!show(line + '\n')) return false;
+            }
+            return true;
         }
+        std::string shown;
         for (const std::string& line : lines) {
-            if (!show(line)) return false;
+            for (const std::string& row : wrapWords(line, width)) shown += row + '\n';
         }
-        return true;
+        terminal_.growTo(rowsTaken(screen_, width) + rowsTaken(shown, width) + rowsTaken(text_.pause, width) + 1);
+        return show(shown);
     }
 
     bool failedRead() {
@@ -145,11 +167,14 @@ private:
     const Language& text_;
     bool warn_;
     int digits_;
+    std::string notice_;
+    bool noticeShown_ = false;
     NoteCollector notes_;
     Output out_;
     Terminal terminal_;
     LineEditor input_;
     std::string line_;    // the line typed, then as the evaluator rewrote it
+    std::string typed_;   // with notes on, the line as typed, for their columns
     std::string screen_;  // at a terminal, what is shown since the clear
     double prev_ = 0.0;
     int readError_ = 0;
@@ -157,8 +182,8 @@ private:
 
 }  // namespace
 
-int runCalculator(std::FILE* in, std::FILE* out, const Language& language, bool warn, int digits) {
-    return Calculator(in, out, language, warn, digits).run();
+int runCalculator(std::FILE* in, std::FILE* out, const Language& language, const ConsoleOptions& options) {
+    return Calculator(in, out, language, options).run();
 }
 
 }  // namespace tvx

@@ -1,5 +1,6 @@
-// Fitting the notes of --warn to the console's window, so that the prompt,
-// the line typed and its result stay in view above them.
+// Laying the notes of --warn out in the console's window: each wrapped at
+// word boundaries to the window's width, and the rows they take counted, so
+// that the window can be asked for as many as they need.
 #pragma once
 
 #include <cstddef>
@@ -7,21 +8,21 @@
 #include <string_view>
 #include <vector>
 
-#include "strings/language.h"
-
 namespace tvx {
+
+// The columns that `text` takes at a terminal: a wide character two, a
+// combining mark none, any other character (or byte that is not UTF-8) one.
+std::size_t displayWidth(std::string_view text);
 
 // The rows that `text` takes in a window `columns` wide, printed from the
 // start of a row: each line at least one, a longer line wrapped. The row a
 // final newline leaves the cursor on is not counted.
 std::size_t rowsTaken(std::string_view text, std::size_t columns);
 
-// The lines (each ending in a newline) to show in `rows` rows of a window
-// `columns` wide: all of them where they fit; otherwise the first ones that
-// fit in one row less, then one line in `language` that says how many are
-// left out; none where no row is left, as a line would push the rows above
-// it out of view.
-std::vector<std::string> fitLines(std::vector<std::string> lines, std::size_t rows, std::size_t columns,
-                                  const Language& language);
+// `line` (no newline in it) cut into rows at most `columns` wide, each cut at
+// the last space that fits, the spaces there dropped; a word wider than the
+// window is cut where the row is full. At least one row, each without its
+// newline.
+std::vector<std::string> wrapWords(std::string_view line, std::size_t columns);
 
 }  // namespace tvx

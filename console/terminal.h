@@ -10,10 +10,18 @@
 
 namespace tvx {
 
+// What the calculator changes at the terminal: by default title, colours,
+// window size and clearing; without colours (NO_COLOR) the rest; plain,
+// nothing, the screen staying as the terminal has it.
+struct Look {
+    bool colours = true;
+    bool plain = false;
+};
+
 class Terminal {
 public:
     // Decides from the streams the calculator reads and writes.
-    Terminal(std::FILE* in, std::FILE* out);
+    Terminal(std::FILE* in, std::FILE* out, Look look = {});
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
@@ -32,6 +40,13 @@ public:
     bool windowSize(std::size_t& rows, std::size_t& columns) const;
     void restore();  // colours and title; the size only if nobody resized the window
 
+    // Asks for a window of `rows` rows, as wide as it is, where the calculator
+    // sets the size, and waits a moment for it; a terminal that keeps its
+    // size is not asked again. Whether the window has the rows now.
+    bool growTo(std::size_t rows);
+    // The rows the window had before it grew, if it still has the size it grew to.
+    void shrinkBack();
+
     // Whether the program was continued after a stop, or the window resized,
     // since the last call: the line editor then redraws or measures again.
     static bool takeContinued();
@@ -45,6 +60,13 @@ private:
     bool inputIsTerminal_ = false;
     bool interactive_ = false;
     bool changed_ = false;
+    Look look_;
+    bool keepsSize_ = false;      // asked for rows once, and the window stayed as it was
+    std::size_t rowsBefore_ = 0;  // before the window grew; 0 when it has not
 };
+
+// Whether the locale's character set is UTF-8 (LC_ALL, LC_CTYPE, LANG), so
+// that texts may be written with their accents.
+bool localeIsUtf8();
 
 }  // namespace tvx

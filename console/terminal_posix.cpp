@@ -3,6 +3,8 @@
 #include "console/terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,20 +15,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace tvx {
 namespace {
 
-// Everything a signal handler sends or sets, prepared beforehand.
-constexpr char kSetUp[] =
+// Everything a signal handler sends or sets, prepared beforehand: what the
+// look asks for at start and after a stop, and what puts the terminal back.
+constexpr char kTitle[] =
     "\x1b[22;0t"  // save the title
-    "\x1b]0;Tolvanex v" TVX_VERSION
-    "\x07"
-    "\x1b[36;47m"    // aqua text on light grey
-    "\x1b[8;7;70t";  // 70 columns by 7 lines, where the terminal allows it
+    "\x1b]0;Tolvanex v" TVX_VERSION "\x07";
+constexpr char kColours[] = "\x1b[36;47m";  // aqua text on light grey
+constexpr char kSize[] = "\x1b[8;7;70t";    // 70 columns by 7 lines, where the terminal allows it
 constexpr char kClear[] = "\x1b[H\x1b[2J";
-constexpr char kRestore[] = "\x1b[0m\x1b[23;0t";  // colours reset, the saved title back
+constexpr char kColoursBack[] = "\x1b[0m";
+constexpr char kTitleBack[] = "\x1b[23;0t";  // the saved title
 constexpr unsigned short kRows = 7, kColumns = 70;
+
+char setUpBytes[sizeof kTitle + sizeof kColours + sizeof kSize];
+std::size_t setUpLength = 0;
+char restoreBytes[sizeof kColoursBack + sizeof kTitleBack];
+std::size_t restoreLength = 0;
+bool clears = true;
+
+// The size the calculator last asked for, to put the start size back only
+// while the window has it.
+volatile std::sig_atomic_t askedRows = kRows;
+volatile std::sig_atomic_t askedColumns = kColumns;
 
 char sizeBackBytes[32];  // asks for the size found at start
 std::size_t sizeBackLength = 0;
@@ -61,12 +76,28 @@ void writeText(const char (&text)[N]) {
     writeAll(text, N - 1);
 }
 
+template <std::size_t N, std::size_t M>
+void append(char (&bytes)[N], std::size_t& length, const char (&text)[M]) {
+    std::copy_n(text, M - 1, bytes + length);
+    length += M - 1;
+}
+
+void askForSize(std::size_t rows, unsigned columns) {
+    char request[48];
+    const int n = std::snprintf(request, sizeof request, "\x1b[8;%zu;%ut", rows, columns);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof request) writeAll(request, static_cast<std::size_t>(n));
+}
+
+bool sizeNow(winsize& size) {
+    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+}
+
 // The start size back, but only while the window has the size set here: a
 // window the person resized since stays as they left it.
 void putBackSize() {
     winsize now{};
-    if (sizeBackLength > 0 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && now.ws_row == kRows &&
-        now.ws_col == kColumns) {
+    if (sizeBackLength > 0 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && now.ws_row == askedRows &&
+        now.ws_col == askedColumns) {
         writeAll(sizeBackBytes, sizeBackLength);
     }
 }
@@ -85,7 +116,7 @@ void install(int sig, void (*handler)(int), int flags = 0) {
 // that Ctrl-C ends; any other end gets one here.
 extern "C" void restoreAndExit(int sig) {
     if (sig != SIGINT) writeText("\r\n");
-    writeText(kRestore);
+    writeAll(restoreBytes, restoreLength);
     putBackSize();
     if (haveStartModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &startModes);
     std::signal(sig, SIG_DFL);
@@ -99,7 +130,7 @@ extern "C" void stopAndContinue(int sig) {
     termios modes{};
     const bool haveModes = haveStartModes && ::tcgetattr(STDIN_FILENO, &modes) == 0;
     if (haveModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &startModes);
-    writeText(kRestore);
+    writeAll(restoreBytes, restoreLength);
     std::signal(sig, SIG_DFL);
     sigset_t stop;
     sigemptyset(&stop);
@@ -109,8 +140,12 @@ extern "C" void stopAndContinue(int sig) {
     ::sigprocmask(SIG_BLOCK, &stop, nullptr);
     install(sig, stopAndContinue);
     if (haveModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
-    writeText(kSetUp);
-    writeText(kClear);
+    writeAll(setUpBytes, setUpLength);
+    if (setUpLength > 0) {
+        askedRows = kRows;
+        askedColumns = kColumns;
+    }
+    if (clears) writeText(kClear);
     writeAll(screen, static_cast<std::size_t>(screenLength));
     continued = 1;
     if (continuedPipe[1] >= 0) {
@@ -136,15 +171,24 @@ bool isTerminal(std::FILE* f) {
 
 // Control sequences go straight to the output's file descriptor, so they reach
 // only a terminal and the signal handlers can send the same way.
-Terminal::Terminal(std::FILE* in, std::FILE* out)
+Terminal::Terminal(std::FILE* in, std::FILE* out, Look look)
     : inputIsTerminal_(isTerminal(in) && ::fileno(in) == STDIN_FILENO),
-      interactive_(inputIsTerminal_ && isTerminal(out) && ::fileno(out) == STDOUT_FILENO && !termIsDumb()) {}
+      interactive_(inputIsTerminal_ && isTerminal(out) && ::fileno(out) == STDOUT_FILENO && !termIsDumb()),
+      look_(look) {}
 
 void Terminal::setUp() {
     if (!interactive_) return;
+    setUpLength = restoreLength = 0;
+    clears = !look_.plain;
+    if (!look_.plain) {
+        append(setUpBytes, setUpLength, kTitle);
+        if (look_.colours) append(setUpBytes, setUpLength, kColours);
+        append(setUpBytes, setUpLength, kSize);
+        if (look_.colours) append(restoreBytes, restoreLength, kColoursBack);
+        append(restoreBytes, restoreLength, kTitleBack);
+    }
     winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-        !(size.ws_row == kRows && size.ws_col == kColumns)) {
+    if (!look_.plain && sizeNow(size) && !(size.ws_row == kRows && size.ws_col == kColumns)) {
         const int n = std::snprintf(sizeBackBytes, sizeof sizeBackBytes, "\x1b[8;%u;%ut", unsigned{size.ws_row},
                                     unsigned{size.ws_col});
         sizeBackLength = n > 0 ? static_cast<std::size_t>(n) : 0;
@@ -155,14 +199,15 @@ void Terminal::setUp() {
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) install(sig, stopAndContinue);
     install(SIGWINCH, noteResize, SA_RESTART);
     std::fflush(stdout);
-    writeText(kSetUp);
+    writeAll(setUpBytes, setUpLength);
     changed_ = true;
 }
 
 void Terminal::clearScreen() {
     if (!interactive_) return;
-    std::fflush(stdout);
     screenLength = 0;
+    if (!clears) return;
+    std::fflush(stdout);
     writeText(kClear);
 }
 
@@ -193,9 +238,52 @@ void Terminal::restore() {
     if (!changed_) return;
     std::fflush(stdout);
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH}) std::signal(sig, SIG_DFL);
-    writeText(kRestore);
+    writeAll(restoreBytes, restoreLength);
     putBackSize();
     changed_ = false;
+}
+
+// A terminal answers a request for a size when it gets to it: the window is
+// watched half a second at most. One that has not changed by then
+// keeps its size, and the notes scroll there; it may still follow later,
+// which shrinkBack allows for.
+bool Terminal::growTo(std::size_t rows) {
+    winsize now{};
+    if (!changed_ || look_.plain || !sizeNow(now)) return false;
+    if (now.ws_row >= rows) return true;
+    if (keepsSize_) return false;
+    const unsigned short before = now.ws_row;
+    std::fflush(stdout);
+    askForSize(rows, now.ws_col);
+    if (rowsBefore_ == 0) rowsBefore_ = before;
+    for (int step = 0; step < 50 && sizeNow(now) && now.ws_row == before; ++step) {
+        const timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    keepsSize_ = now.ws_row == before;
+    askedRows = static_cast<std::sig_atomic_t>(keepsSize_ ? rows : now.ws_row);
+    askedColumns = now.ws_col;
+    return now.ws_row >= rows;
+}
+
+void Terminal::shrinkBack() {
+    if (rowsBefore_ == 0) return;
+    winsize now{};
+    if (sizeNow(now) && now.ws_row == askedRows && now.ws_col == askedColumns && now.ws_row != rowsBefore_) {
+        std::fflush(stdout);
+        askForSize(rowsBefore_, now.ws_col);
+    }
+    askedRows = static_cast<std::sig_atomic_t>(rowsBefore_);
+    rowsBefore_ = 0;
+}
+
+bool localeIsUtf8() {
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", nullptr);
+    if (locale == nullptr) return false;
+    const char* codeset = ::nl_langinfo_l(CODESET, locale);
+    const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    ::freelocale(locale);
+    return utf8;
 }
 
 bool Terminal::takeContinued() {

@@ -16,21 +16,27 @@ bool isConsole(std::FILE* f) {
 }
 }  // namespace
 
-Terminal::Terminal(std::FILE* in, std::FILE* out)
-    : inputIsTerminal_(isConsole(in)), interactive_(inputIsTerminal_ && isConsole(out)) {}
+Terminal::Terminal(std::FILE* in, std::FILE* out, Look look)
+    : inputIsTerminal_(isConsole(in)), interactive_(inputIsTerminal_ && isConsole(out)), look_(look) {}
 
 // Fixed command texts only: nothing typed by the user reaches the command runner.
 void Terminal::setUp() {
-    if (!interactive_) return;
+    if (!interactive_ || look_.plain) return;
     std::system("title Tolvanex v" TVX_VERSION);
-    std::system("color 73");
+    if (look_.colours) std::system("color 73");
     std::system("MODE con cols=70 lines=7");
     changed_ = true;
 }
 
 void Terminal::clearScreen() {
-    if (interactive_) std::system("cls");
+    if (interactive_ && !look_.plain) std::system("cls");
 }
+
+// The console's size command clears it as well: the notes scroll instead.
+bool Terminal::growTo(std::size_t) { return false; }
+void Terminal::shrinkBack() {}
+
+bool localeIsUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
 
 void Terminal::discardPendingInput() {
     if (inputIsTerminal_) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
@@ -48,7 +54,7 @@ void Terminal::shown(std::string_view) {}
 
 void Terminal::restore() {
     if (!changed_) return;
-    std::system("color");
+    if (look_.colours) std::system("color");
     changed_ = false;
 }
 

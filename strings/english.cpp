@@ -18,8 +18,17 @@ const Language kEnglish = {
         "                  person may not have meant it\n"
         "      --digits=N  results with N significant digits, 1 to 17 (%.NG);\n"
         "                  without it, 6 (%G)\n"
+        "      --plain     leave the terminal as it is: no colours, title, window\n"
+        "                  size or clearing\n"
+        "      --no-warn, --no-plain\n"
+        "                  undo warn and plain of the settings file\n"
         "      --help      display this help and exit\n"
-        "      --version   output version information and exit\n",
+        "      --version   output version information and exit\n"
+        "\n"
+        "Settings for every run (warn, digits, plain) go in\n"
+        "$XDG_CONFIG_HOME/tolvanex/config (~/.config/tolvanex/config), one a line:\n"
+        "\"digits = 10\", \"warn = yes\"; the command line wins. NO_COLOR turns the\n"
+        "colours off. More in 'man tolvanex'.\n",
     .unknownOption = "%s: unrecognized option '%s'; try '%s --help'\n",
     .ambiguousOption = "%s: option '%s' is ambiguous; try '%s --help'\n",
     .missingArgument = "%s: option '%s' requires an argument; try '%s --help'\n",
@@ -49,9 +58,15 @@ const Language kEnglish = {
             .powerTooSmall =
                 "'%s' is %s: powers are computed in single precision, whose numbers run from about 1.4E-45 to 3.4E+38",
         },
-    .noteLine = "Column %zu: %s\n",
-    .noteLeftOut = "%zu note does not fit in the window; tolvanex-batch -w shows it\n",
-    .notesLeftOut = "%zu notes do not fit in the window; tolvanex-batch -w shows them\n",
+    .noteLine = "Column %zu: %s",
+    .commandWords = "exit quit help",
+    .commandNote =
+        "the calculator has no commands, so this line is read as an expression; to leave, press "
+        "Ctrl-D on an empty line (or Ctrl-C); for help, see '%s --help' or 'man %s'",
+    .settingNotUnderstood =
+        "%s: %s:%zu: not understood, so ignored (the settings are warn = yes|no, "
+        "digits = 1 to 17, plain = yes|no)\n",
+    .settingsNotRegular = "%s: %s is not a regular file, so no settings are read from it\n",
     .writeError = "write error",
     .readError = "read error",
     .outOfMemory = "out of memory",

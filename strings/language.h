@@ -68,11 +68,17 @@ struct Language {
     const char* unexpectedArgument;
     const char* badDigits;  // the argument is the value given to --digits
     NoteTexts notes;
-    const char* noteLine;  // a note in the console: its column, its text
-    // The line in place of the notes that do not fit in the console's
-    // window; printf formats whose argument is their number (a size_t).
-    const char* noteLeftOut;
-    const char* notesLeftOut;
+    const char* noteLine;  // a note in the console, without a newline: its column, its text
+    // The words typed to leave or to ask for help, lower-case, one space
+    // between them, and the note a line of one of them gets (its arguments
+    // the program, the program): the calculator has no commands.
+    const char* commandWords;
+    const char* commandNote;
+    // printf formats of the lines that say what of the settings file is not
+    // used: the program, the file, then the line's number (a size_t); the
+    // program, the file.
+    const char* settingNotUnderstood;
+    const char* settingsNotRegular;
     // What failed, between the program and the reason: "program: write error: reason".
     const char* writeError;
     const char* readError;
@@ -96,6 +102,11 @@ std::string formatText(const char* format, Args... args) {
 
 extern const Language kEnglish;
 extern const Language kPortuguese;
+
+// `language` for a terminal or file whose character set is `utf8` or not:
+// where it is not, the same texts with their letters stripped of accents
+// ("é" as "e", "ç" as "c"), so that nothing turns into stray symbols.
+const Language& forCharacterSet(const Language& language, bool utf8);
 
 // The words for the system's error number `error`: the language's own where
 // it has them, strerror's otherwise.

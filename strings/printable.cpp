@@ -2,38 +2,12 @@
 
 #include <algorithm>
 
+#include "strings/utf8.h"
+
 namespace tvx {
 namespace {
 
 bool isPlainAscii(unsigned char c) { return c >= 0x20 && c < 0x7f; }
-
-// The length of the well-formed UTF-8 sequence of two to four bytes at the
-// start of `s`: no overlong form, no surrogate, nothing above U+10FFFF. 0 when
-// there is none.
-std::size_t multiByteLength(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        if (lead == 0xe0) low = 0xa0;
-        if (lead == 0xed) high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        if (lead == 0xf0) low = 0x90;
-        if (lead == 0xf4) high = 0x8f;
-    } else {
-        return 0;
-    }
-    if (s.size() < length || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((byte(i) & 0xc0) != 0x80) return 0;
-    }
-    return length;
-}
 
 void appendEscape(std::string& out, unsigned char c) {
     switch (c) {
@@ -63,7 +37,7 @@ std::string printable(std::string_view bytes) {
             ++i;
             continue;
         }
-        const std::size_t length = c < 0x80 ? 0 : multiByteLength(bytes.substr(i));
+        const std::size_t length = c < 0x80 ? 0 : utf8Length(bytes.substr(i));
         // U+0080 to U+009F, C2 80 to C2 9F, are controls to some terminals.
         const bool c1Control = length == 2 && c == 0xc2 && static_cast<unsigned char>(bytes[i + 1]) <= 0x9f;
         if (length == 0 || c1Control) {

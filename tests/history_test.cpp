@@ -24,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tvxtest::AsciiLocale;
 using tvxtest::PtyOptions;
 using tvxtest::PtySession;
 
@@ -45,10 +46,12 @@ protected:
     void SetUp() override {
         if (!TVX_LINE_EDITING) GTEST_SKIP() << "history is the line editor's, and this build has none";
         ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", state_.c_str(), 1);  // no settings, where the user nobody can look
         ::unsetenv("TOLVANEX_HISTORY");
     }
     void TearDown() override {
         ::unsetenv("XDG_STATE_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
         ::setenv("TOLVANEX_HISTORY", "", 1);  // as the other tests have it
     }
     fs::path file() const { return state_ / "tolvanex" / "history"; }
@@ -242,6 +245,7 @@ TEST_F(History, LargestFileIsReadFromItsEndAndLeftAlone) {
 // tolvanex-pt says it in Portuguese, the system's words for the error included.
 TEST_F(History, PortugueseWarning) {
     fs::create_directories(file());  // a directory where the file should be
+    const AsciiLocale ascii;
     PtySession session(kPortuguese);
     ASSERT_TRUE(ready(session, "Introduza dados aritmeticos:\r\n"));
     quit(session);
@@ -808,6 +812,7 @@ TEST_F(History, OnlyItsOwnLeftoversAreRemoved) {
 // with the file, in the program's language; the entry stays in the session.
 // Another user's files are nobody's, made when the tests run as root.
 TEST_F(History, LockFileFaultsAreNamed) {
+    const AsciiLocale ascii;  // the Portuguese without accents
     NEEDS_ROOT();
     const fs::path sticky = state_ / "sticky";
     fs::create_directories(sticky);
@@ -896,6 +901,7 @@ TEST_F(History, LockFileFaultsAreNamed) {
 // program starts: it is ignored, as a relative XDG_STATE_HOME is, history is
 // kept in memory, and that is said once, in the program's language.
 TEST_F(History, RelativeSettingsAreIgnored) {
+    const AsciiLocale ascii;  // the Portuguese without accents
     const fs::path start = state_ / "start";
     fs::create_directories(start);
     const struct Back {

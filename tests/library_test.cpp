@@ -358,7 +358,7 @@ TEST(Library, ThinCppHeader) {
     });
     EXPECT_EQ(value, 34);
     EXPECT_EQ(told, (std::vector<std::string>{"3: '3,5' lido como 3; ',5' ignorado",
-                                              "7: 'sin' nao e uma funcao aqui; fica o valor do parentese, 30"}));
+                                              "7: 'sin' não é uma função aqui; fica o valor do parêntese, 30"}));
     int calls = 0;
     EXPECT_THROW(tolvanex::notes("3,5+2,5", 0,
                                  [&](const tvx_note&) {

@@ -86,6 +86,7 @@ TEST(Memory, ResultsSoFarAndAMessage) {
 #if TVX_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit leaves";
 #endif
+    const tvxtest::AsciiLocale ascii;  // tolvanex-pt's words without accents
     const tvxtest::TempFolder folder;
     std::string names;  // a note for each name
     for (int i = 0; i < 600; ++i) names += "zz+";

@@ -245,7 +245,16 @@ TEST(Notes, PortugueseTable) {
          {"1: '1E300^_1' e 0: as potencias sao calculadas em precisao simples, cujos numeros vao de cerca de 1.4E-45 "
           "a 3.4E+38"}},
     };
-    for (const NoteCase& c : cases) EXPECT_EQ(notesOf(c.line, tvx::kPortuguese), c.notes) << '"' << c.line << '"';
+    const tvx::Language& plain = tvx::forCharacterSet(tvx::kPortuguese, false);  // without accents
+    for (const NoteCase& c : cases) EXPECT_EQ(notesOf(c.line, plain), c.notes) << '"' << c.line << '"';
+    const NoteCase accented[] = {
+        {"sin(30)", {"1: 'sin' não é uma função aqui; fica o valor do parêntese, 30"}},
+        {"5=3", {"3: '3' depois de '=' é ignorado"}},
+        {"10^39",
+         {"1: '10^39' é INF: as potências são calculadas em precisão simples, cujos números vão de cerca de 1.4E-45 a "
+          "3.4E+38"}},
+    };
+    for (const NoteCase& c : accented) EXPECT_EQ(notesOf(c.line, tvx::kPortuguese), c.notes) << '"' << c.line << '"';
 }
 
 }  // namespace

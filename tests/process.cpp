@@ -403,4 +403,18 @@ int PtySession::waitExit() {
     return statusOf(raw);
 }
 
+ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* was = std::getenv(name)) {
+        had_ = true;
+        before_ = was;
+    }
+    if (value == nullptr) ::unsetenv(name);
+    else ::setenv(name, value, 1);
+}
+
+ScopedVariable::~ScopedVariable() {
+    if (had_) ::setenv(name_.c_str(), before_.c_str(), 1);
+    else ::unsetenv(name_.c_str());
+}
+
 }  // namespace tvxtest

@@ -110,4 +110,25 @@ private:
     std::size_t consumed_ = 0;
 };
 
+// An environment variable for the programs that the test starts while this
+// lives (null: unset), and as it was afterwards.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    bool had_ = false;
+    std::string before_;
+};
+
+// tolvanex-pt's texts as a locale whose character set is not UTF-8 has them:
+// without accents.
+struct AsciiLocale {
+    ScopedVariable all{"LC_ALL", "C"};
+};
+
 }  // namespace tvxtest

@@ -12,6 +12,7 @@
 
 namespace {
 
+using tvxtest::AsciiLocale;
 using tvxtest::PtySession;
 using tvxtest::runPiped;
 
@@ -75,6 +76,7 @@ TEST(ConsolePiped, LongLinesAreRefusedWholeAndKeepRes) {
     const auto run = runPiped(kEnglish, {}, "7\n" + longPause + "\n" + tooLong + "\n\nres\n\n" + longest + "\r\n");
     const std::string refusal = "Line too long: a line may hold at most 1999 characters.\n\n";
     EXPECT_EQ(run.out, turn("=7") + kPrompt + refusal + kPause + turn("=7") + turn("=INF"));
+    const AsciiLocale ascii;
     const auto pt = runPiped(kPortuguese, {}, tooLong + "\n");
     EXPECT_EQ(pt.out,
               kPromptPt + "Linha demasiado longa: uma linha pode ter no maximo 1999 caracteres.\n\n" + kPausePt);
@@ -100,6 +102,7 @@ TEST(Digits, PrintfPrecisionInEveryProgram) {
 }
 
 TEST(Digits, BadValuesAreRefusedWithStatus2) {
+    const AsciiLocale ascii;
     const struct {
         std::string program, message;
     } programs[] = {
@@ -132,7 +135,7 @@ TEST(Batch, FlatEvaluatesWithoutBrackets) {
 TEST(Batch, RefusesLongLinesOnStandardError) {
     const auto run = runPiped(kBatch, {}, "4\n" + std::string(2000, '1') + "\nres\n");
     EXPECT_EQ(run.out, "4\n4\n");
-    EXPECT_EQ(run.err, "tolvanex-batch: line 2: line too long (at most 1999 characters)\n");
+    EXPECT_EQ(run.err, "tolvanex-batch: 2: line too long (at most 1999 characters)\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -294,21 +297,24 @@ std::vector<std::string> screenRows(const std::string& output, std::size_t colum
     return rows;
 }
 
-// In the 70 by 7 window the console asks for, the prompt, the line typed and
-// its result stay in view: the notes that do not fit are counted in one line.
-TEST(ConsoleTerminal, WarnKeepsTheLineInViewInTheWindow) {
+// In a window of 70 by 7 that keeps its size, every note follows the result,
+// wrapped at word boundaries, and the rows scroll: nothing is left out.
+TEST(ConsoleTerminal, WarnShowsEveryNoteWhereTheWindowKeepsItsSize) {
     PtySession session(kEnglish, "xterm", false, {"--warn"});
     ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
-    session.resize(7, 70);  // as a terminal that obeys the request
-    const std::string left = "2 notes do not fit in the window; tolvanex-batch -w shows them";
+    session.resize(7, 70);  // as a terminal that obeys the first request, and no other
     struct Case {
         std::string line;
         std::vector<std::string> notes;
     };
     const Case cases[] = {
-        {"3,5+1.5e3", {left}},
-        {"3,5+1", {"Column 1: '3,5' read as 3; ',5' ignored"}},  // one note fits
-        {"1+" + std::string(60, '2') + "+3,5+1.5e3", {}},        // the line takes two rows: no row is left
+        {"3,5+1.5e3",
+         {"Column 1: '3,5' read as 3; ',5' ignored",
+          "Column 8: lower-case 'e' is the constant e (2.71828), so this is a",
+          "product; an exponent is written with 'E'"}},
+        {"3,5+1", {"Column 1: '3,5' read as 3; ',5' ignored"}},
+        {"1+" + std::string(60, '2') + "+3,5",
+         {"Column 64: '3,5' read as 3; ',5' ignored"}},  // the line takes two rows
     };
     for (const Case& c : cases) {
         session.type(c.line + "\r");
@@ -322,19 +328,10 @@ TEST(ConsoleTerminal, WarnKeepsTheLineInViewInTheWindow) {
         expected.push_back("Press \"Enter\" key to continue...");
         expected.push_back("");  // the cursor
         EXPECT_EQ(rows, expected) << c.line;
-        EXPECT_LE(rows.size(), 7u) << c.line;
         session.type("\r");
         ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
     }
-    // A window that holds them all shows them all.
-    session.resize(24, 80);
-    session.type("3,5+1.5e3\r");
-    ASSERT_TRUE(ready(session, "continue...\r\n"));
-    const auto rows = screenRows(session.output(), 80);
-    EXPECT_EQ(rows.at(4), "Column 1: '3,5' read as 3; ',5' ignored");
-    EXPECT_TRUE(rows.at(5).starts_with("Column 8: lower-case 'e'")) << rows.at(5);
-    session.type("\r");
-    ASSERT_TRUE(ready(session, "Enter arithmetic data:\r\n"));
+    EXPECT_EQ(session.output().find("tolvanex-batch"), std::string::npos);
     session.type("\x04");
     EXPECT_EQ(session.waitExit(), 0);
 }
@@ -454,6 +451,7 @@ TEST(ConsoleTerminal, StopAndContinue) {
 }
 
 TEST(Console, HelpVersionAndBadArguments) {
+    const AsciiLocale ascii;
     EXPECT_EQ(runPiped(kEnglish, {"--version"}, "").out, "tolvanex (Tolvanex) " TVX_VERSION "\n");
     EXPECT_EQ(runPiped(kPortuguese, {"--vers"}, "").out, "tolvanex-pt (Tolvanex) " TVX_VERSION "\n");
     const auto help = runPiped(kEnglish, {"--help"}, "1\n");
@@ -488,6 +486,7 @@ TEST(Console, HelpVersionAndBadArguments) {
 // Every failure to read or write is reported and gives status 1; whatever was
 // printed before it stays intact.
 TEST(Failures, ReportedByEveryProgram) {
+    const AsciiLocale ascii;
     using tvxtest::Faults;
     struct Program {
         std::string path, name, input, firstResult;
@@ -588,6 +587,7 @@ TEST(Failures, LostHistoryWarning) {
 
 // A terminal that closes under the program: EIO after the lines read so far.
 TEST(Failures, InputOutputErrorInTheMiddle) {
+    const AsciiLocale ascii;
     const auto batch = tvxtest::runWithVanishingTerminalInput(kBatch, {{"", "2+3\n7*6\n"}});
     EXPECT_EQ(batch.out, "5\n42\n");
     EXPECT_EQ(batch.err, "tolvanex-batch: read error: Input/output error\n");
@@ -722,6 +722,7 @@ TEST_F(BatchFiles, NotesShowNoRawControlBytes) {
                             path("none\\r") + ": No such file or directory\n");
     const auto en = runPiped(kEnglish, {"-w"}, "2\r3\n\n");
     EXPECT_EQ(en.out, kPrompt + "=2\n\nColumn 1: '2\\r3' read as 2; '\\r3' ignored\n" + kPause + kPrompt);
+    const AsciiLocale ascii;
     const auto pt = runPiped(kPortuguese, {"-w"}, "\033c\n\n");
     EXPECT_EQ(pt.out, kPromptPt + "=0\n\nColuna 1: '\\x1bc' nao e um numero: lido como 0\n" + kPausePt + kPromptPt);
 }
@@ -755,6 +756,7 @@ TEST(BatchPipes, NotesOfSurprisingReadings) {
 TEST(ConsolePiped, WarnPrintsNotesBeforeThePause) {
     const auto en = runPiped(kEnglish, {"--warn"}, "3,5+1\n\n2+2\n\n");
     EXPECT_EQ(en.out, kPrompt + "=4\n\nColumn 1: '3,5' read as 3; ',5' ignored\n" + kPause + turn("=4") + kPrompt);
+    const AsciiLocale ascii;
     const auto pt = runPiped(kPortuguese, {"-w"}, "((2)\n\n");
     EXPECT_EQ(pt.out, kPromptPt + "=NAN\n\nColuna 1: este '(' nao tem par, por isso o resultado e NAN\n" + kPausePt +
                           kPromptPt);

@@ -8,7 +8,6 @@
 
 namespace {
 
-using tvx::fitLines;
 using tvx::rowsTaken;
 
 TEST(RowsTaken, EachLineAtLeastOneRowAndLongLinesWrapped) {
@@ -27,31 +26,51 @@ TEST(RowsTaken, EachLineAtLeastOneRowAndLongLinesWrapped) {
     for (const Case& c : cases) EXPECT_EQ(rowsTaken(c.text, 70), c.rows) << c.text;
 }
 
-TEST(FitLines, AllWhereTheyFitElseTheFirstOnesAndHowManyAreLeftOut) {
-    const std::string one = "Column 1: '3,5' read as 3; ',5' ignored\n";
-    const std::string two = "Column 4: " + std::string(80, 'x') + "\n";  // two rows of 70
-    const std::string notes2 = "2 notes do not fit in the window; tolvanex-batch -w shows them\n";
-    const std::string notes3 = "3 notes do not fit in the window; tolvanex-batch -w shows them\n";
-    const std::string note1 = "1 note does not fit in the window; tolvanex-batch -w shows it\n";
-    using Lines = std::vector<std::string>;
+TEST(DisplayWidth, WideCharactersTwoColumnsAndCombiningMarksNone) {
     struct Case {
-        Lines lines;
-        std::size_t rows;
-        Lines shown;
+        std::string text;
+        std::size_t columns;
     };
     const Case cases[] = {
-        {{one, one, one}, 3, {one, one, one}},
-        {{one, one, one}, 2, {one, notes2}},
-        {{one, one, one}, 1, {notes3}},
-        {{one, one, one}, 0, {}},  // no row left: not even the count
-        {{one, two}, 3, {one, two}},
-        {{one, two}, 2, {one, note1}},
-        {{two, one}, 2, {notes2}},
-        {{}, 0, {}},
+        {"", 0},
+        {"3,5+1", 5},
+        {"5\xe2\x82\xac+\xc3\xa9", 4},  // 5€+é
+        {"e\xcc\x81", 1},               // e and a combining acute accent
+        {"\xe4\xb8\xad"
+         "1",
+         3},  // a wide character, then 1
+        {"\xff"
+         "1",
+         2},  // a byte that is not UTF-8 takes a column
     };
-    for (const Case& c : cases) EXPECT_EQ(fitLines(c.lines, c.rows, 70, tvx::kEnglish), c.shown) << c.rows;
-    EXPECT_EQ(fitLines({one, one}, 1, 70, tvx::kPortuguese),
-              Lines{"2 notas nao cabem na janela; tolvanex-batch -w mostra-as\n"});
+    for (const Case& c : cases) EXPECT_EQ(tvx::displayWidth(c.text), c.columns) << c.text;
+    EXPECT_EQ(rowsTaken(std::string(35, '\xe4') + "\n", 70), 1u);  // bytes, not characters: one column each
+    std::string wide;
+    for (int i = 0; i < 36; ++i) wide += "\xe4\xb8\xad";  // 72 columns
+    EXPECT_EQ(rowsTaken(wide + "\n", 70), 2u);
+}
+
+TEST(WrapWords, CutAtTheLastSpaceThatFits) {
+    using Rows = std::vector<std::string>;
+    struct Case {
+        std::string line;
+        std::size_t columns;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"", 10, {""}},
+        {"Column 1: '3,5' read as 3", 70, {"Column 1: '3,5' read as 3"}},
+        {"aaa bbb ccc", 11, {"aaa bbb ccc"}},     // exactly the width: one row
+        {"aaa bbb ccc", 10, {"aaa bbb", "ccc"}},  // one column short
+        {"aaa bbb ccc", 7, {"aaa bbb", "ccc"}},   // the space just past a full row
+        {"aaa bbb ccc", 6, {"aaa", "bbb", "ccc"}},
+        {"abcdefghij kl", 4, {"abcd", "efgh", "ij", "kl"}},  // a word wider than the window
+        {"ab cd ", 2, {"ab", "cd"}},
+        {"\xc3\xa9\xc3\xa9 \xc3\xa9", 3, {"\xc3\xa9\xc3\xa9", "\xc3\xa9"}},  // characters, not bytes
+        {"\xe4\xb8\xad\xe4\xb8\xad", 3, {"\xe4\xb8\xad", "\xe4\xb8\xad"}},   // a wide character stays whole
+        {"\xe4\xb8\xad", 1, {"\xe4\xb8\xad"}},                               // wider than the window: alone on its row
+    };
+    for (const Case& c : cases) EXPECT_EQ(tvx::wrapWords(c.line, c.columns), c.rows) << c.line << " " << c.columns;
 }
 
 }  // namespace

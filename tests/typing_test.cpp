@@ -170,6 +170,7 @@ TEST_F(Typing, EveryByteReachesTheEvaluatorInEveryLocale) {
         const Setting inLocale("LC_ALL", locale);
         for (const Program& program : kPrograms) {
             PtySession session(program.path, {.args = {"--warn"}});
+            session.resize(24, 200);  // each note on one row, as through a pipe
             const std::string prompt = crlf(program.prompt), pause = crlf(program.pause);
             ASSERT_TRUE(session.waitFor(prompt) && session.waitForLineEditor()) << locale;
             for (const auto& line : lines) {

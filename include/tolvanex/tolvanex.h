@@ -90,9 +90,9 @@ typedef void (*tvx_note_fn)(void* context, const tvx_note* note);
 /* Room enough for the sentence of tvx_describe, NUL included, for any note
  * whose `text_length` is `length`, in either language and with any `value`:
  * a sentence quotes the note's text, each byte at most as four ("\x1b"), and
- * some quote a part of it again. TVX_DESCRIBE_SIZE(0), 117, is the longest
+ * some quote a part of it again. TVX_DESCRIBE_SIZE(0), 123, is the longest
  * sentence about an empty text. (Since 1.4.) */
-#define TVX_DESCRIBE_SIZE(length) ((size_t)117 + 8 * (size_t)(length))
+#define TVX_DESCRIBE_SIZE(length) ((size_t)123 + 8 * (size_t)(length))
 
 /* The value of a line, as the programs give it; `prev` is "res". */
 TVX_API double tvx_eval(const char* line, size_t length, double prev);

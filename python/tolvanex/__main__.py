@@ -90,7 +90,7 @@ class Batch:
         for number, piece in enumerate(pieces, first):
             line = without_cr(piece)
             if byte_length(line) > MAX_LINE:
-                where = f"line {number}" if name is None else f"{printable(name)}:{number}"
+                where = str(number) if name is None else f"{printable(name)}:{number}"
                 self.message(f"{PROGRAM}: {where}: line too long (at most {MAX_LINE} characters)\n")
                 self.failed = True
                 continue
@@ -103,8 +103,7 @@ class Batch:
             if self.warn:
                 where = str(number) if name is None else f"{printable(name)}:{number}"
                 notes = tolvanex.notes(line, self.prev)
-                self.message("".join(f"{where}:{byte_length(line[:note.column - 1]) + 1}: {note.message}\n"
-                                     for note in notes))
+                self.message("".join(f"{where}:{note.column}: {note.message}\n" for note in notes))
             self.prev = value
 
     def expressions(self, texts):

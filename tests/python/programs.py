@@ -41,9 +41,9 @@ def corpus_files() -> dict[str, list[bytes]]:
 PROGRAM_ENVIRONMENT = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
 
 
-def run(command: list[str], lines: list[bytes]) -> subprocess.CompletedProcess:
+def run(command: list[str], lines: list[bytes], env: dict[str, str] | None = None) -> subprocess.CompletedProcess:
     return subprocess.run(command, input=b"".join(line + b"\n" for line in lines), capture_output=True,
-                          check=True, env=PROGRAM_ENVIRONMENT)
+                          check=True, env={**PROGRAM_ENVIRONMENT, **(env or {})})
 
 
 def batch(lines: list[bytes], *options: str) -> list[bytes]:

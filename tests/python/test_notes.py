@@ -36,28 +36,26 @@ def previous_results(texts):
     return [0.0] + tolvanex.eval_many(texts)[:-1]
 
 
-def character_column(line, byte_column):
-    return len(as_str(line[:byte_column - 1])) + 1
-
-
 def batch_notes(lines):
-    """(column in characters, message) of each note tolvanex-batch -w prints, by line."""
+    """(column, message) of each note tolvanex-batch -w prints, by line: the
+    programs count columns in characters, as the module does."""
     notes = [[] for _ in lines]
     for row in run([BATCH, "-w"], lines).stderr.decode().splitlines():
         number, column, message = row.split(":", 2)
-        line = lines[int(number) - 1]
-        notes[int(number) - 1].append((character_column(line, int(column)), message[1:]))
+        notes[int(number) - 1].append((int(column), message[1:]))
     return notes
 
 
 def console_pt_notes(lines):
-    """The same from tolvanex-pt -w, which prints "Coluna N: ..." under each result."""
-    answer = run([CONSOLE_PT, "-w"], [piece for line in lines for piece in (line, b"")]).stdout.decode()
+    """The same from tolvanex-pt -w, which prints "Coluna N: ..." under each
+    result, in UTF-8 (as the module's texts always are)."""
+    answer = run([CONSOLE_PT, "-w"], [piece for line in lines for piece in (line, b"")],
+                 env={"LC_ALL": "C.UTF-8"}).stdout.decode()
     turns = answer.split("Introduza dados aritmeticos:\n")[1:len(lines) + 1]
     notes = []
-    for line, turn in zip(lines, turns):
+    for turn in turns:
         found = re.findall(r"^Coluna (\d+): (.*)$", turn, re.MULTILINE)
-        notes.append([(character_column(line, int(column)), message) for column, message in found])
+        notes.append([(int(column), message) for column, message in found])
     return notes
 
 
@@ -73,6 +71,25 @@ def test_english_as_the_batch():
 
 def test_portuguese_as_the_portuguese_console():
     assert our_notes(LINES, "pt") == console_pt_notes(LINES)
+
+
+# Columns in characters as typed: a UTF-8 character is one, and so is each
+# byte that is not UTF-8; the C interface counts bytes.
+COLUMNS = [
+    ("5€+é".encode(), [1, 4]),
+    (b"\xff\xfe3,5", [1]),
+    (b"\xe9\xe9+3,5", [1, 4]),
+    ("ñ+3,5 1.5e3".encode(), [1, 3, 10]),
+    ("中+3,5".encode(), [1, 3]),
+    ("e\u0301+3,5".encode(), [1, 4]),
+]
+
+
+@pytest.mark.parametrize("line, columns", COLUMNS)
+def test_columns_in_characters_in_every_program(line, columns):
+    assert [column for column, _ in batch_notes([line])[0]] == columns
+    assert [column for column, _ in console_pt_notes([line])[0]] == columns
+    assert [note.column for note in tolvanex.notes(as_str(line))] == columns
 
 
 @pytest.mark.parametrize("line, kind", ONE_OF_EACH_KIND)
