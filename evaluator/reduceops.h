@@ -103,6 +103,31 @@ inline SignOrigin decided(double value, SignOrigin sign) {
     return value < 0 ? SignOrigin::own : SignOrigin::whole;
 }
 
+// A product and a sum of `left` and `right`, in that order. When both are
+// NaN the processor gives one of the two, and which one depends on the order
+// in which the compiler put the operands, so that two builds of this code
+// could print NAN and -NAN for one line. The left NaN, as the line is
+// written, is the one every build gives: x86-64 gives its first operand's,
+// so there the operands are put in order; elsewhere a NaN result is checked.
+inline double product(double left, double right) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("mulsd %1, %0" : "+x"(left) : "x"(right));
+    return left;
+#else
+    const double result = left * right;
+    return result == result || left == left || right == right ? result : left;
+#endif
+}
+inline double sum(double left, double right) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("addsd %1, %0" : "+x"(left) : "x"(right));
+    return left;
+#else
+    const double result = left + right;
+    return result == result || left == left || right == right ? result : left;
+#endif
+}
+
 // The power chain that has just ended with `last` becomes one factor of the
 // product run: raised from its last value back to its first.
 inline void Reducer::endFactor(double last) {
@@ -112,13 +137,13 @@ inline void Reducer::endFactor(double last) {
         bases_->pop_back();
         v = signedPow(b.value, v, decided(b.value, b.sign));
     }
-    run_ = runOp_ == '*' ? run_ * v : run_ / v;
+    run_ = runOp_ == '*' ? product(run_, v) : run_ / v;
 }
 
 // The product run that has just ended joins the fold by the operator before
 // it; any other operator than "+" and "-" (an "=" in a flat text) leaves it out.
 inline void Reducer::endTerm(char next) {
-    if (foldOp_ == '+') acc_ += run_;
+    if (foldOp_ == '+') acc_ = sum(acc_, run_);
     else if (foldOp_ == '-') acc_ -= run_;
     if (absorbed_) acc_ += 0.0;
     absorbed_ = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluator/evaluator.h"
 #include "evaluator/reduceops.h"
 
 namespace {
@@ -139,3 +140,27 @@ TEST(ReduceOps, FlatListStopsAtEquals) {
 }
 
 }  // namespace
+
+// Two NaNs of opposite signs give the left one's, in the lists and in whole
+// lines of either way, whichever order a compiler would put them in.
+TEST(ReduceOps, TheLeftOfTwoNaNsStands) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double left : {nan, -nan}) {
+        const double right = -left;
+        for (const char* op : {"*", "/", "+", "-"}) {
+            ArithList l({left, right}, op);
+            const double value = l.reduce();
+            EXPECT_TRUE(std::isnan(value) && std::signbit(value) == std::signbit(left)) << op;
+        }
+    }
+    // res is a NaN of one sign, 0/0 one of the other (x86 makes it negative).
+    const double zeroOverZero = tvx::evalLine("0/0", 0);
+    ASSERT_TRUE(std::isnan(zeroOverZero));
+    const double res = -zeroOverZero;
+    for (const char* line : {"res*(0/0)", "res/(0/0)", "res+0/0", "res-0/0", "(0/0)*res", "0/0+res", "0/0-res",
+                             "(2) +res*(0/0)", "(2) +0/0+res", "2*res*(0/0)+1", "1+(0/0)+res*1"}) {
+        const double value = tvx::evalLine(line, res);
+        const bool resFirst = std::string(line).find("res") < std::string(line).find("0/0");
+        EXPECT_TRUE(std::isnan(value) && std::signbit(value) == std::signbit(resFirst ? res : zeroOverZero)) << line;
+    }
+}
