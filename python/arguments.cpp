@@ -18,8 +18,8 @@ constexpr LanguageName kLanguages[] = {{"en", TVX_ENGLISH}, {"pt", TVX_PORTUGUES
 
 }  // namespace
 
-bool readArguments(const Parameters& parameters, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
-                   PyObject** slots) {
+bool readKeywordArguments(const Parameters& parameters, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                          PyObject** slots) {
     const std::size_t count = parameters.names.size();
     const std::size_t given = static_cast<std::size_t>(nargs);
     const std::size_t positional = std::min(count, parameters.positional);
@@ -58,15 +58,7 @@ bool readArguments(const Parameters& parameters, PyObject* const* args, Py_ssize
     return true;
 }
 
-bool readNumber(const char* function, const char* name, PyObject* object, double fallback, double& value) {
-    if (object == nullptr) {
-        value = fallback;
-        return true;
-    }
-    if (PyFloat_CheckExact(object)) {
-        value = PyFloat_AS_DOUBLE(object);
-        return true;
-    }
+bool readOtherNumber(const char* function, const char* name, PyObject* object, double& value) {
     value = PyFloat_AsDouble(object);
     if (value != -1.0 || PyErr_Occurred() == nullptr) return true;
     if (PyErr_ExceptionMatches(PyExc_TypeError)) {

@@ -30,13 +30,39 @@ inline PyCFunction fastCall(FastCall function) {
 // Fills `slots`, one per name and nullptr where none is given, from the
 // arguments of a METH_FASTCALL | METH_KEYWORDS call. False, with TypeError
 // set, for too many, unknown, repeated or missing arguments.
-bool readArguments(const Parameters& parameters, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
-                   PyObject** slots);
+// readKeywordArguments does it all; readArguments goes to it only for
+// keywords or a count of arguments that needs checking.
+bool readKeywordArguments(const Parameters& parameters, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                          PyObject** slots);
+inline bool readArguments(const Parameters& parameters, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                          PyObject** slots) {
+    // Most calls give their arguments by position, and not too many.
+    const std::size_t given = static_cast<std::size_t>(nargs);
+    if (kwnames != nullptr || given < parameters.required || given > parameters.positional ||
+        given > parameters.names.size()) {
+        return readKeywordArguments(parameters, args, nargs, kwnames, slots);
+    }
+    for (std::size_t i = 0; i < parameters.names.size(); ++i) slots[i] = i < given ? args[i] : nullptr;
+    return true;
+}
+
+// readNumber's way for anything but null or a float.
+bool readOtherNumber(const char* function, const char* name, PyObject* object, double& value);
 
 // A real number (float, int, or anything with __float__ or __index__), or
 // `fallback` when `object` is null. False, with TypeError set, for
 // anything else.
-bool readNumber(const char* function, const char* name, PyObject* object, double fallback, double& value);
+inline bool readNumber(const char* function, const char* name, PyObject* object, double fallback, double& value) {
+    if (object == nullptr) {
+        value = fallback;
+        return true;
+    }
+    if (PyFloat_CheckExact(object)) {
+        value = PyFloat_AS_DOUBLE(object);
+        return true;
+    }
+    return readOtherNumber(function, name, object, value);
+}
 
 // True or False, or `fallback` when `object` is null. False, with TypeError
 // set, for anything else (a flag given as 0 or "no" is more likely a slip).

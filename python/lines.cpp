@@ -1,11 +1,8 @@
 #include "python/lines.h"
 
-#include <cerrno>
-#include <cmath>
 #include <utility>
 
 #include "python/arguments.h"
-#include "tolvanex/tolvanex.h"
 
 namespace tvx::python {
 
@@ -28,15 +25,13 @@ Line& Line::operator=(Line&& other) noexcept {
     return *this;
 }
 
-bool Line::read(const char* function, const char* name, PyObject* object) {
+bool Line::readEncoded(const char* function, const char* name, PyObject* object) {
     if (!PyUnicode_Check(object)) {
         notAString(function, name, object);
         return false;
     }
+    take(object);
     Py_ssize_t size = 0;
-    Py_INCREF(object);
-    Py_XSETREF(str_, object);
-    Py_CLEAR(escaped_);
     if (const char* data = PyUnicode_AsUTF8AndSize(object, &size); data != nullptr) {
         bytes_ = std::string_view(data, static_cast<std::size_t>(size));
         return true;
@@ -48,14 +43,6 @@ bool Line::read(const char* function, const char* name, PyObject* object) {
     escaped_ = escaped;
     bytes_ = std::string_view(PyBytes_AS_STRING(escaped), static_cast<std::size_t>(PyBytes_GET_SIZE(escaped)));
     return true;
-}
-
-bool evalLine(const Line& line, double prev, double& value) {
-    errno = 0;
-    value = tvx_eval(line.data(), line.size(), prev);
-    if (!std::isnan(value) || errno != ENOMEM) return true;
-    PyErr_NoMemory();
-    return false;
 }
 
 PyObject* textOf(std::string_view bytes) {

@@ -8,8 +8,12 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <string_view>
+
+#include "tolvanex/tolvanex.h"
 
 namespace tvx::python {
 
@@ -28,10 +32,19 @@ public:
         Py_XDECREF(escaped_);
     }
 
-    // Takes the str `object`. False, with TypeError naming `name` of
-    // `function` for anything but a str, or UnicodeEncodeError for a
-    // surrogate that escapes no byte.
-    bool read(const char* function, const char* name, PyObject* object);
+    // Takes the str `object`, into a Line that has read none yet. False,
+    // with TypeError naming `name` of `function` for anything but a str, or
+    // UnicodeEncodeError for a surrogate that escapes no byte.
+    bool read(const char* function, const char* name, PyObject* object) {
+        // Most lines are ASCII, whose characters are their UTF-8 bytes.
+        if (PyUnicode_Check(object) && PyUnicode_IS_COMPACT_ASCII(object)) {
+            take(object);
+            bytes_ = std::string_view(static_cast<const char*>(PyUnicode_DATA(object)),
+                                      static_cast<std::size_t>(PyUnicode_GET_LENGTH(object)));
+            return true;
+        }
+        return readEncoded(function, name, object);
+    }
 
     // Drops one line end, LF or CR LF, as tolvanex-batch reads lines from a
     // file (a CR alone ends the last line of one too).
@@ -46,6 +59,9 @@ public:
     PyObject* str() const { return str_; }  // borrowed
 
 private:
+    void take(PyObject* object) { str_ = Py_NewRef(object); }
+    bool readEncoded(const char* function, const char* name, PyObject* object);
+
     PyObject* str_ = nullptr;      // the str
     PyObject* escaped_ = nullptr;  // the bytes it escapes, if it has surrogates
     std::string_view bytes_;
@@ -53,7 +69,13 @@ private:
 
 // The value of `line` with res = `prev`, as tvx_eval gives it; false with
 // MemoryError set when the library ran out of memory (NAN with errno ENOMEM).
-bool evalLine(const Line& line, double prev, double& value);
+inline bool evalLine(const Line& line, double prev, double& value) {
+    errno = 0;
+    value = tvx_eval(line.data(), line.size(), prev);
+    if (!std::isnan(value) || errno != ENOMEM) return true;
+    PyErr_NoMemory();
+    return false;
+}
 
 // A str of bytes the C interface wrote, escaping those that are not UTF-8.
 PyObject* textOf(std::string_view bytes);
