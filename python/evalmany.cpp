@@ -45,20 +45,26 @@ bool isMissing(PyObject* item) {
     return item == Py_None || (PyFloat_Check(item) && std::isnan(PyFloat_AS_DOUBLE(item))) || isPandasNA(item);
 }
 
-// One block of lines, a missing value an empty line marked missing.
+// One block of lines, a missing value a Line that has read nothing.
 struct Block {
     std::vector<Line> lines;
-    std::vector<unsigned char> missing;
     std::size_t first = 0;  // the row of lines[0]
 
     std::size_t size() const { return lines.size(); }
+    bool missing(std::size_t i) const { return lines[i].str() == nullptr; }
 };
 
-// Takes the lines of an iterable block by block.
+// Takes the lines of an iterable block by block. A list or a tuple is read
+// by index, as its iterator reads it (the length is asked again at every
+// item, since another thread may change a list between blocks), without a
+// call for each item.
 class Reader {
 public:
     Reader(const char* function, const Many& many) : function_(function), missingAsNan_(many.missingAsNan) {}
-    ~Reader() { Py_XDECREF(iterator_); }
+    ~Reader() {
+        Py_XDECREF(iterator_);
+        Py_XDECREF(sequence_);
+    }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
@@ -69,21 +75,56 @@ public:
                          function_, Py_TYPE(lines)->tp_name);
             return false;
         }
+        if (PyList_CheckExact(lines) || PyTuple_CheckExact(lines)) {
+            sequence_ = Py_NewRef(lines);
+            return true;
+        }
         iterator_ = PyObject_GetIter(lines);
         return iterator_ != nullptr;
+    }
+
+    // How many lines there are, if that is known before they are read.
+    std::size_t known() const {
+        if (sequence_ == nullptr) return 0;
+        return static_cast<std::size_t>(PyList_CheckExact(sequence_) ? PyList_GET_SIZE(sequence_)
+                                                                     : PyTuple_GET_SIZE(sequence_));
     }
 
     // The next block, empty at the end; false with the error set.
     bool next(Block& block) {
         block.lines.clear();
-        block.missing.clear();
         block.first = row_;
+        if (sequence_ == nullptr) {
+            return fill<true>(block, [this](PyObject*& item) {
+                item = PyIter_Next(iterator_);
+                return item != nullptr;
+            });
+        }
+        if (PyTuple_CheckExact(sequence_)) {
+            return fill<false>(block, [this](PyObject*& item) {
+                if (row_ >= static_cast<std::size_t>(PyTuple_GET_SIZE(sequence_))) return false;
+                item = PyTuple_GET_ITEM(sequence_, static_cast<Py_ssize_t>(row_));
+                return true;
+            });
+        }
+        return fill<false>(block, [this](PyObject*& item) {
+            if (row_ >= static_cast<std::size_t>(PyList_GET_SIZE(sequence_))) return false;
+            item = PyList_GET_ITEM(sequence_, static_cast<Py_ssize_t>(row_));
+            return true;
+        });
+    }
+
+private:
+    // Fills `block` with the items `next(item)` gives (new references if
+    // `owned`, else borrowed), until it gives none; false with the error set.
+    template <bool owned, class Next>
+    bool fill(Block& block, Next next) {
         std::size_t bytes = 0;
         while (block.size() < kBlock && bytes < kBlockBytes) {
-            PyObject* item = PyIter_Next(iterator_);
-            if (item == nullptr) return PyErr_Occurred() == nullptr;
+            PyObject* item;
+            if (!next(item)) return PyErr_Occurred() == nullptr;
             const bool read = take(item, block);
-            Py_DECREF(item);
+            if constexpr (owned) Py_DECREF(item);
             if (!read) return false;
             bytes += block.lines.back().size();
             ++row_;
@@ -91,20 +132,25 @@ public:
         return true;
     }
 
-private:
+    // Takes one item, borrowed: a str is held by its Line before any Python
+    // code can run; anything else is held here, since what is asked of it
+    // (its repr() for a message) may run code that changes a list.
     bool take(PyObject* item, Block& block) {
+        Line& line = block.lines.emplace_back();
         if (PyUnicode_Check(item)) {
-            if (!block.lines.emplace_back().read(function_, "lines", item)) return false;
-            block.lines.back().dropLineEnd();
-            block.missing.push_back(0);
+            if (!line.read(function_, "lines", item)) return false;
+            line.dropLineEnd();
             return true;
         }
+        Py_INCREF(item);
+        const bool taken = takeOther(item);
+        Py_DECREF(item);
+        return taken;
+    }
+
+    bool takeOther(PyObject* item) {
         if (isMissing(item)) {
-            if (missingAsNan_) {
-                block.lines.emplace_back();
-                block.missing.push_back(1);
-                return true;
-            }
+            if (missingAsNan_) return true;
             PyErr_Format(PyExc_TypeError,
                          "%s() takes lines of str, but item %zu is %.100s %R (missing='nan' gives nan for it)",
                          function_, row_, Py_TYPE(item)->tp_name, item);
@@ -118,6 +164,7 @@ private:
     const char* function_;
     bool missingAsNan_;
     PyObject* iterator_ = nullptr;
+    PyObject* sequence_ = nullptr;  // a list or a tuple, read by index
     std::size_t row_ = 0;
 };
 
@@ -125,15 +172,18 @@ private:
 // then its value if chained. False if the memory ran out.
 bool evaluate(const Block& block, const Many& many, double& prev, double* values) {
     bool enough = true;
+    const Line* lines = block.lines.data();
+    const std::size_t size = block.size();
+    int& error = errno;  // this thread's, asked for once
     Py_BEGIN_ALLOW_THREADS;
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        if (block.missing[i] != 0) {
+    for (std::size_t i = 0; i < size; ++i) {
+        if (lines[i].str() == nullptr) {  // missing
             values[i] = kMissing;
             continue;
         }
-        errno = 0;
-        const double value = tvx_eval(block.lines[i].data(), block.lines[i].size(), prev);
-        if (std::isnan(value) && errno == ENOMEM) {
+        error = 0;
+        const double value = tvx_eval(lines[i].data(), lines[i].size(), prev);
+        if (std::isnan(value) && error == ENOMEM) {
             enough = false;
             break;
         }
@@ -144,15 +194,16 @@ bool evaluate(const Block& block, const Many& many, double& prev, double* values
     return enough;
 }
 
-// Runs `process(block)` for each block, with the GIL; false with the error set.
-template <class Process>
-bool forEachBlock(PyObject* lines, const char* function, const Many& many, Process process) {
+// Runs `start(reader)` once the lines are open, then `process(block)` for
+// each block, with the GIL; false with the error set.
+template <class Start, class Process>
+bool forEachBlock(PyObject* lines, const char* function, const Many& many, Start start, Process process) {
     try {
         Reader reader(function, many);
         if (!reader.open(lines)) return false;
+        start(reader);
         Block block;
         block.lines.reserve(kBlock);
-        block.missing.reserve(kBlock);
         for (;;) {
             if (!reader.next(block)) return false;
             if (block.size() == 0) return true;
@@ -165,21 +216,18 @@ bool forEachBlock(PyObject* lines, const char* function, const Many& many, Proce
     }
 }
 
-// Runs `deliver(block, values)` for each block evaluated.
-template <class Deliver>
-bool forEachValues(PyObject* lines, const char* function, const Many& many, Deliver deliver) {
-    try {
-        std::vector<double> values(kBlock);
-        double prev = many.prev;
-        return forEachBlock(lines, function, many, [&](const Block& block) {
-            if (evaluate(block, many, prev, values.data())) return deliver(block, values.data());
-            PyErr_NoMemory();
-            return false;
-        });
-    } catch (const std::bad_alloc&) {
+// Evaluates each block into the room that `room(reader, block)` gives for its
+// values (null with the error set when it has none).
+template <class Start, class Room>
+bool forEachValues(PyObject* lines, const char* function, const Many& many, Start start, Room room) {
+    double prev = many.prev;
+    return forEachBlock(lines, function, many, start, [&](const Block& block) {
+        double* values = room(block);
+        if (values == nullptr) return false;
+        if (evaluate(block, many, prev, values)) return true;
         PyErr_NoMemory();
         return false;
-    }
+    });
 }
 
 }  // namespace
@@ -221,10 +269,12 @@ PyObject* valuesOf(PyObject* lines, const Many& many) {
     // not millions of objects.
     std::vector<double> all;
     try {
-        const bool done = forEachValues(lines, "eval_many", many, [&all](const Block& block, const double* values) {
-            all.insert(all.end(), values, values + block.size());
-            return true;
-        });
+        const bool done = forEachValues(
+            lines, "eval_many", many, [&all](const Reader& reader) { all.reserve(reader.known()); },
+            [&all](const Block& block) {
+                all.resize(all.size() + block.size());
+                return all.data() + all.size() - block.size();
+            });
         if (!done) return nullptr;
     } catch (const std::bad_alloc&) {
         return PyErr_NoMemory();
@@ -245,13 +295,16 @@ PyObject* valuesOf(PyObject* lines, const Many& many) {
 PyObject* doublesOf(PyObject* lines, const Many& many) {
     PyObject* results = PyByteArray_FromStringAndSize(nullptr, 0);
     if (results == nullptr) return nullptr;
-    const bool done = forEachValues(lines, "eval_array", many, [results](const Block& block, const double* values) {
-        const Py_ssize_t size = PyByteArray_GET_SIZE(results);
-        const std::size_t bytes = block.size() * sizeof(double);
-        if (PyByteArray_Resize(results, size + static_cast<Py_ssize_t>(bytes)) != 0) return false;
-        std::memcpy(PyByteArray_AS_STRING(results) + size, values, bytes);
-        return true;
-    });
+    // The bytearray is no one else's until it is returned, so the values are
+    // written into it without the GIL.
+    const bool done = forEachValues(
+        lines, "eval_array", many, [](const Reader&) {},
+        [results](const Block& block) -> double* {
+            const Py_ssize_t size = PyByteArray_GET_SIZE(results);
+            const std::size_t bytes = block.size() * sizeof(double);
+            if (PyByteArray_Resize(results, size + static_cast<Py_ssize_t>(bytes)) != 0) return nullptr;
+            return reinterpret_cast<double*>(PyByteArray_AS_STRING(results) + size);
+        });
     if (!done) Py_CLEAR(results);
     return results;
 }
@@ -267,7 +320,7 @@ PyObject* notesOfMany(PyObject* lines, const Many& many, int language) {
         collector.notes.clear();
         Py_BEGIN_ALLOW_THREADS;
         for (std::size_t i = 0; i < block.size() && !collector.failed; ++i) {
-            if (block.missing[i] != 0) continue;
+            if (block.missing(i)) continue;
             collector.row = block.first + i;
             const double value = collector.collect(block.lines[i], prev);
             if (many.chain) prev = value;
@@ -293,7 +346,8 @@ PyObject* notesOfMany(PyObject* lines, const Many& many, int language) {
         }
         return true;
     };
-    const bool done = forEachBlock(lines, "notes_many", many, notesOfBlock);
+    const bool done = forEachBlock(
+        lines, "notes_many", many, [](const Reader&) {}, notesOfBlock);
     if (!done) Py_CLEAR(results);
     return results;
 }

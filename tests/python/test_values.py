@@ -1,11 +1,19 @@
 """Values and rewritten texts against tolvanex-batch, res carried as it carries it."""
 
+import math
+import struct
+import weakref
+
 import pytest
 
 import tolvanex
 from programs import as_bytes, as_str, batch, corpus_files, random_lines
 
 SOURCES = {**corpus_files(), "random lines": random_lines(3000, seed=25)}
+
+
+def bits(values):
+    return [struct.pack("<d", value) for value in values]  # NANs compared too
 
 
 def first_differences(pairs, limit=5):
@@ -76,6 +84,32 @@ def test_eval_many_takes_any_iterable_in_blocks():
         pass
 
     assert tolvanex.eval_many([Text("2x3")]) == [6.0]
+
+
+def test_a_list_changed_while_it_is_read():
+    # An item whose type is named NAType is asked for its module, which here
+    # runs Python code in the middle of a block: it replaces the whole list.
+    class Text(str):
+        pass
+
+    first = Text("1+1")
+    held = []
+
+    class Meta(type):
+        @property
+        def __module__(cls):
+            lines[:] = ["no", "more", "2", "res*10"]  # drops the first line
+            held.append(alive() is not None)
+            return "pandas._libs.missing"
+
+    alive = weakref.ref(first)
+    lines = [first, Meta("NAType", (), {})(), *["res+1"] * 5000]
+    del first
+    values = tolvanex.eval_many(lines, missing="nan")
+    # The lines read are held until evaluated, and the length is asked again
+    # for every item: the list is read as its iterator reads it.
+    assert held == [True] and alive() is None
+    assert bits(values) == bits([2.0, math.nan, 2.0, 20.0])
 
 
 def test_failures_while_iterating_reach_the_caller():
