@@ -8,28 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "evaluator/notekinds.h"
+
 namespace tvx {
 
-// Kinds are only ever added, at the end: programs that embed the evaluator
-// keep their numbers.
+// The kinds, in the order of their numbers: evaluator/notekinds.h.
 enum class NoteKind {
-    partlyRead,          // an operand text of which only `readLength` bytes are a number
-    notANumber,          // an operand text that is no number at all: read as 0
-    constantE,           // a lower-case "e" after a number, read as the constant
-    namePassedOver,      // a name before a bracket; the bracket's value stands
-    noPartner,           // a "(" whose group never ends: NAN
-    neverResolved,       // a ")" whose level search never ends: NAN
-    nameNeverEnds,       // a name whose "b" has no partner: NAN
-    tooLarge,            // a number beyond the double range: INF
-    tooSmall,            // a number below the smallest double: 0
-    nameWithoutBracket,  // a name that no bracket of the line follows: passed over, 0 stands
-    emptyOperand,        // nothing before this operator: read as 0
-    noLastOperand,       // nothing after this operator, at the end: read as 0
-    ignoredAfterEquals,  // the term after an "=" of a flat text: left out of the sum
-    nulEndsLine,         // a NUL byte ends the line; `text` is it and the bytes after it
-    powerTooLarge,       // a power beyond single precision: INF where double would not be
-    powerTooSmall,       // a power below single precision: 0 where double would not be
+#define TVX_NOTE_KIND(kind, constant, number, name, noValue, sentence) kind,
+    TVX_NOTE_KINDS(TVX_NOTE_KIND)
+#undef TVX_NOTE_KIND
 };
+
+#define TVX_NOTE_KIND(kind, constant, number, name, noValue, sentence) +1
+inline constexpr int kNoteKinds = 0 TVX_NOTE_KINDS(TVX_NOTE_KIND);
+#undef TVX_NOTE_KIND
+
+// The numbers run 1, 2, 3, ... in the order of the kinds, so that the kind
+// numbered n is NoteKind(n - 1).
+#define TVX_NOTE_KIND(kind, constant, number, name, noValue, sentence) \
+    static_assert(static_cast<int>(NoteKind::kind) == (number)-1, "note numbers follow the list of kinds");
+TVX_NOTE_KINDS(TVX_NOTE_KIND)
+#undef TVX_NOTE_KIND
 
 struct Note {
     NoteKind kind;

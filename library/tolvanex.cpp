@@ -37,38 +37,21 @@ std::size_t copyOut(std::string_view text, char* buffer, std::size_t capacity) {
     return text.size();
 }
 
-int kindNumber(tvx::NoteKind kind) {
-    switch (kind) {
-        case tvx::NoteKind::partlyRead: return TVX_NOTE_PARTLY_READ;
-        case tvx::NoteKind::notANumber: return TVX_NOTE_NOT_A_NUMBER;
-        case tvx::NoteKind::constantE: return TVX_NOTE_CONSTANT_E;
-        case tvx::NoteKind::namePassedOver: return TVX_NOTE_NAME_PASSED_OVER;
-        case tvx::NoteKind::noPartner: return TVX_NOTE_NO_PARTNER;
-        case tvx::NoteKind::neverResolved: return TVX_NOTE_NEVER_RESOLVED;
-        case tvx::NoteKind::nameNeverEnds: return TVX_NOTE_NAME_NEVER_ENDS;
-        case tvx::NoteKind::tooLarge: return TVX_NOTE_TOO_LARGE;
-        case tvx::NoteKind::tooSmall: return TVX_NOTE_TOO_SMALL;
-        case tvx::NoteKind::nameWithoutBracket: return TVX_NOTE_NAME_WITHOUT_BRACKET;
-        case tvx::NoteKind::emptyOperand: return TVX_NOTE_EMPTY_OPERAND;
-        case tvx::NoteKind::noLastOperand: return TVX_NOTE_NO_LAST_OPERAND;
-        case tvx::NoteKind::ignoredAfterEquals: return TVX_NOTE_IGNORED_AFTER_EQUALS;
-        case tvx::NoteKind::nulEndsLine: return TVX_NOTE_NUL_ENDS_LINE;
-        case tvx::NoteKind::powerTooLarge: return TVX_NOTE_POWER_TOO_LARGE;
-        case tvx::NoteKind::powerTooSmall: return TVX_NOTE_POWER_TOO_SMALL;
-    }
-    return 0;
-}
+// The header's TVX_NOTE_ constants are plain numbers, for C; each must be
+// the number of its kind in evaluator/notekinds.h.
+#define TVX_NOTE_KIND(kind, constant, number, name, noValue, sentence) \
+    static_assert((constant) == (number), #constant " keeps its number");
+TVX_NOTE_KINDS(TVX_NOTE_KIND)
+#undef TVX_NOTE_KIND
 
-// The evaluator's kind of a C kind; false for a number that names none. The
-// evaluator's kinds run from 0 without a gap, each with its number above.
+// The kinds are numbered from 1 in their order (observer.h checks it).
+int kindNumber(tvx::NoteKind kind) { return static_cast<int>(kind) + 1; }
+
+// The evaluator's kind of a C kind; false for a number that names none.
 bool kindOf(int number, tvx::NoteKind& kind) {
-    for (int k = 0; kindNumber(static_cast<tvx::NoteKind>(k)) != 0; ++k) {
-        if (kindNumber(static_cast<tvx::NoteKind>(k)) == number) {
-            kind = static_cast<tvx::NoteKind>(k);
-            return true;
-        }
-    }
-    return false;
+    if (number < 1 || number > tvx::kNoteKinds) return false;
+    kind = static_cast<tvx::NoteKind>(number - 1);
+    return true;
 }
 
 // What `work` returns, with errno as the caller left it (the evaluator's
@@ -92,25 +75,12 @@ double refused() { return kRefused; }
 // Whether a note of this kind leaves the line without a value (NAN); the
 // others tell how a value was read.
 bool noValue(tvx::NoteKind kind) {
-    switch (kind) {
-        case tvx::NoteKind::noPartner:
-        case tvx::NoteKind::neverResolved:
-        case tvx::NoteKind::nameNeverEnds: return true;
-        case tvx::NoteKind::partlyRead:
-        case tvx::NoteKind::notANumber:
-        case tvx::NoteKind::constantE:
-        case tvx::NoteKind::namePassedOver:
-        case tvx::NoteKind::tooLarge:
-        case tvx::NoteKind::tooSmall:
-        case tvx::NoteKind::nameWithoutBracket:
-        case tvx::NoteKind::emptyOperand:
-        case tvx::NoteKind::noLastOperand:
-        case tvx::NoteKind::ignoredAfterEquals:
-        case tvx::NoteKind::nulEndsLine:
-        case tvx::NoteKind::powerTooLarge:
-        case tvx::NoteKind::powerTooSmall: return false;
-    }
-    return false;
+    constexpr bool kNoValue[] = {
+#define TVX_NOTE_KIND(kind, constant, number, name, noValue, sentence) (noValue) != 0,
+        TVX_NOTE_KINDS(TVX_NOTE_KIND)
+#undef TVX_NOTE_KIND
+    };
+    return kNoValue[static_cast<int>(kind)];
 }
 
 double evaluate(std::string& text, double prev, unsigned flags, tvx::Observer* observer) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "evaluator/notekinds.h"  // the list of kinds alone: plain macros
 #include "tolvanex/tolvanex.h"
 
 namespace tvx::python {
@@ -18,22 +19,9 @@ struct KindName {
     const char* name;
 };
 constexpr KindName kKinds[] = {
-    {TVX_NOTE_PARTLY_READ, "partly_read"},
-    {TVX_NOTE_NOT_A_NUMBER, "not_a_number"},
-    {TVX_NOTE_CONSTANT_E, "constant_e"},
-    {TVX_NOTE_NAME_PASSED_OVER, "name_passed_over"},
-    {TVX_NOTE_NO_PARTNER, "no_partner"},
-    {TVX_NOTE_NEVER_RESOLVED, "never_resolved"},
-    {TVX_NOTE_NAME_NEVER_ENDS, "name_never_ends"},
-    {TVX_NOTE_TOO_LARGE, "too_large"},
-    {TVX_NOTE_TOO_SMALL, "too_small"},
-    {TVX_NOTE_NAME_WITHOUT_BRACKET, "name_without_bracket"},
-    {TVX_NOTE_EMPTY_OPERAND, "empty_operand"},
-    {TVX_NOTE_NO_LAST_OPERAND, "no_last_operand"},
-    {TVX_NOTE_IGNORED_AFTER_EQUALS, "ignored_after_equals"},
-    {TVX_NOTE_NUL_ENDS_LINE, "nul_ends_line"},
-    {TVX_NOTE_POWER_TOO_LARGE, "power_too_large"},
-    {TVX_NOTE_POWER_TOO_SMALL, "power_too_small"},
+#define TVX_NOTE_KIND(kind, constant, number, name, noValue, sentence) {constant, name},
+    TVX_NOTE_KINDS(TVX_NOTE_KIND)
+#undef TVX_NOTE_KIND
 };
 
 // A kind the library has and this module does not yet: "kind_N".

@@ -13,7 +13,8 @@ struct ErrorWords {
     const char* words;
 };
 
-// printf formats of the notes that --warn adds; the comment names each one's
+// printf formats of the notes that --warn adds, one for each kind of
+// evaluator/notekinds.h and named as it is; the comment names each one's
 // arguments, in order, all of them texts (a value as the consoles print it).
 struct NoteTexts {
     const char* partlyRead;          // the operand, its value, the part ignored

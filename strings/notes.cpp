@@ -19,36 +19,51 @@ std::vector<Note> NoteCollector::take() {
     return notes;
 }
 
+namespace {
+
+// What a sentence is filled in with: the last column of evaluator/notekinds.h.
+enum class Sentence { none, text, textValue, textValueRest, bytesAfter };
+
+struct KindSentence {
+    const char* NoteTexts::*format;
+    Sentence arguments;
+};
+
+// Each kind's sentence, by its NoteKind: a kind without its field in
+// NoteTexts does not compile.
+constexpr KindSentence kSentences[] = {
+#define TVX_NOTE_KIND(kind, constant, number, name, noValue, sentence) {&NoteTexts::kind, Sentence::sentence},
+    TVX_NOTE_KINDS(TVX_NOTE_KIND)
+#undef TVX_NOTE_KIND
+};
+// One field for each kind and nulEndsLineOne: a field without its kind does not compile either.
+static_assert(sizeof(NoteTexts) == (kNoteKinds + 1) * sizeof(const char*), "one sentence for each kind of note");
+
+}  // namespace
+
 std::string describe(const Note& n, const NoteTexts& t) {
+    const int kind = static_cast<int>(n.kind);
+    if (kind < 0 || kind >= kNoteKinds) return {};
+    const KindSentence& sentence = kSentences[kind];
+    const char* format = t.*sentence.format;
     // What the line holds is quoted escaped: it reaches a terminal.
     const std::string quoted = printable(n.text);
     const char* text = quoted.c_str();
     char number[kNumberRoom];
     const char* value = formatNumber(n.value, kConsoleDigits, number).data();
-    switch (n.kind) {
-        case NoteKind::partlyRead: {
+    switch (sentence.arguments) {
+        case Sentence::none: return format;
+        case Sentence::text: return formatText(format, text);
+        case Sentence::textValue: return formatText(format, text, value);
+        case Sentence::textValueRest: {
             const std::string ignored =
                 printable(std::string_view(n.text).substr(std::min(n.readLength, n.text.size())));
-            return formatText(t.partlyRead, text, value, ignored.c_str());
+            return formatText(format, text, value, ignored.c_str());
         }
-        case NoteKind::notANumber: return formatText(t.notANumber, text);
-        case NoteKind::constantE: return t.constantE;
-        case NoteKind::namePassedOver: return formatText(t.namePassedOver, text, value);
-        case NoteKind::noPartner: return t.noPartner;
-        case NoteKind::neverResolved: return t.neverResolved;
-        case NoteKind::nameNeverEnds: return formatText(t.nameNeverEnds, text);
-        case NoteKind::tooLarge: return formatText(t.tooLarge, text, value);
-        case NoteKind::tooSmall: return formatText(t.tooSmall, text);
-        case NoteKind::nameWithoutBracket: return formatText(t.nameWithoutBracket, text);
-        case NoteKind::emptyOperand: return formatText(t.emptyOperand, text);
-        case NoteKind::noLastOperand: return formatText(t.noLastOperand, text);
-        case NoteKind::ignoredAfterEquals: return formatText(t.ignoredAfterEquals, text);
-        case NoteKind::nulEndsLine: {
+        case Sentence::bytesAfter: {
             const std::size_t after = n.text.empty() ? 0 : n.text.size() - 1;  // the text begins with the NUL
-            return after == 1 ? t.nulEndsLineOne : formatText(t.nulEndsLine, after);
+            return after == 1 ? t.nulEndsLineOne : formatText(format, after);
         }
-        case NoteKind::powerTooLarge: return formatText(t.powerTooLarge, text, value);
-        case NoteKind::powerTooSmall: return formatText(t.powerTooSmall, text, value);
     }
     return {};
 }
