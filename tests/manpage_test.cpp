@@ -33,6 +33,29 @@ std::vector<std::string> exampleLines(const std::string& page) {
     return lines;
 }
 
+// Each line typed in turn into `program`, with what it shows after " =".
+void expectResults(const std::vector<std::string>& lines, const std::string& program) {
+    std::string input, expected;
+    for (const std::string& line : lines) {
+        const std::size_t result = line.rfind(" =");
+        ASSERT_NE(result, std::string::npos) << line;
+        input += line.substr(0, line.find_last_not_of(' ', result) + 1) + "\n\n";
+        expected += line.substr(result + 1) + "\n";
+    }
+    std::istringstream shown(tvxtest::runPiped(program, {}, input).out);
+    std::string printed;
+    for (std::string line; std::getline(shown, line);) {
+        if (line.starts_with("=")) printed += line + "\n";
+    }
+    EXPECT_EQ(printed, expected);
+}
+
+TEST(ManPage, PortugueseExamples) {
+    const auto lines = exampleLines("pt/tolvanex-pt.1");
+    ASSERT_GE(lines.size(), 5u);
+    expectResults(lines, TVX_CONSOLE_PT);
+}
+
 TEST(ManPage, CalculatorExamples) {
     const auto lines = exampleLines("tolvanex.1");
     ASSERT_GE(lines.size(), 10u);

@@ -79,7 +79,7 @@ typedef void (*tvx_note_fn)(void* context, const tvx_note* note);
 #define TVX_FLAT 1u /* evaluate as a bracket-free expression, as tolvanex-batch --flat */
 
 #define TVX_ENGLISH 0    /* the languages of tvx_describe: tolvanex's */
-#define TVX_PORTUGUESE 1 /* and tolvanex-pt's (pt-PT) */
+#define TVX_PORTUGUESE 1 /* and tolvanex-pt's (pt-PT), in UTF-8 with its accents */
 
 #define TVX_FORMAT_BATCH 0   /* tvx_format's digits as tolvanex-batch prints: the fewest that read back exactly */
 #define TVX_FORMAT_CONSOLE 6 /* and as the calculators print (printf's %G); 1 to 17 give %.NG, as --digits=N */

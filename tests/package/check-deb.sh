@@ -33,7 +33,8 @@ expect() {
 }
 lib=/usr/lib/$multiarch
 expect "${debs[0]}" /usr/bin/tolvanex /usr/bin/tolvanex-pt /usr/bin/tolvanex-batch \
-  /usr/share/man/man1/tolvanex.1.gz /usr/share/man/man1/tolvanex-pt.1.gz /usr/share/man/man1/tolvanex-batch.1.gz
+  /usr/share/man/man1/tolvanex.1.gz /usr/share/man/man1/tolvanex-pt.1.gz /usr/share/man/man1/tolvanex-batch.1.gz \
+  /usr/share/man/pt/man1/tolvanex-pt.1.gz
 expect "${debs[1]}" "$lib/libtolvanex.so.1" "$lib/libtolvanex.so.$version"
 expect "${debs[2]}" /usr/include/tolvanex/tolvanex.h /usr/include/tolvanex/tolvanex.hpp "$lib/libtolvanex.so" \
   "$lib/pkgconfig/tolvanex.pc" "$lib/cmake/Tolvanex/TolvanexConfig.cmake" \
@@ -82,6 +83,7 @@ grep -qx 'Introduza dados aritmeticos:' <<<"$(printf 'res\n\n' | "$bin/tolvanex-
 for page in man1/tolvanex.1 man1/tolvanex-pt.1 man1/tolvanex-batch.1; do
   grep -q EXAMPLES <<<"$(MANWIDTH=80 man -l "$root/usr/share/man/$page.gz" 2>/dev/null)"
 done
+grep -q EXEMPLOS <<<"$(MANWIDTH=80 man -l "$root/usr/share/man/pt/man1/tolvanex-pt.1.gz" 2>/dev/null)"
 unset LD_LIBRARY_PATH
 dpkg-deb -x "${debs[2]}" "$root"
 grep -q EXAMPLE <<<"$(MANWIDTH=80 man -l "$root/usr/share/man/man3/tolvanex.3.gz" 2>/dev/null)"
