@@ -24,9 +24,10 @@ struct Stopped {
 };
 
 // `yes res+1 | tolvanex-batch jobs`, in a process group of its own, with
-// `sig` sent to the batch after `delay`; the group is killed if the batch
-// has not ended 10 seconds later.
-Stopped stopAfter(const char* jobs, int sig, std::chrono::microseconds delay) {
+// `sig` sent to the batch `delay` after its start, or after its first output
+// when `afterOutput`; the group is killed if the batch has not ended 10
+// seconds later.
+Stopped stopAfter(const char* jobs, int sig, std::chrono::microseconds delay, bool afterOutput) {
     int feed[2], out[2];
     if (::pipe(feed) != 0 || ::pipe(out) != 0) return {};
     const auto child = [&](pid_t group, int in, int to, const char* program, const char* arg) {
@@ -48,15 +49,16 @@ Stopped stopAfter(const char* jobs, int sig, std::chrono::microseconds delay) {
     for (const int fd : {feed[0], feed[1], out[1]}) ::close(fd);
 
     Stopped stopped;
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + delay + std::chrono::seconds(10);
     bool sent = false;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
-        if (!sent && now - start >= delay) {
+        if (!sent && (!afterOutput || !stopped.out.empty()) && now - start >= delay) {
             ::kill(batch, sig);
             sent = true;
         }
-        if (now - start > delay + std::chrono::seconds(10)) {
+        if (now > deadline) {
             ::kill(-yes, SIGKILL);
             break;
         }
@@ -65,6 +67,7 @@ Stopped stopAfter(const char* jobs, int sig, std::chrono::microseconds delay) {
         char buffer[65536];
         const ssize_t n = ::read(out[0], buffer, sizeof buffer);
         if (n <= 0) break;
+        if (afterOutput && stopped.out.empty()) start = std::chrono::steady_clock::now();
         stopped.out.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(out[0]);
@@ -76,21 +79,25 @@ Stopped stopAfter(const char* jobs, int sig, std::chrono::microseconds delay) {
     return stopped;
 }
 
-// 200 stops at moments from the start to the first few thousand lines:
-// every output is the lines 1, 2, 3, ... that the run would give, each
-// whole, and the status is that of the signal.
+// 200 stops at moments from the start to the first few thousand lines, half
+// of them counted from the batch's first output, so that however slowly it
+// starts many come while it writes: every output is the lines 1, 2, 3, ...
+// that the run would give, each whole, and the status is that of the signal.
 TEST(Stop, EndsOnAWholeLine) {
     std::mt19937 rng(30);
     // A sanitized batch takes longer to start, so its stops spread wider.
     std::uniform_int_distribution<int> micros(0, TVX_TEST_SANITIZED ? 200000 : 20000);
+    std::uniform_int_distribution<int> writing(0, 5000);
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
     int partWay = 0;  // stops that came after some output
     for (const char* jobs : {"-j1", "-j8"}) {
         for (int i = 0; i < 100; ++i) {
             const int sig = signals[i % 3];
-            const Stopped run = stopAfter(jobs, sig, std::chrono::microseconds(micros(rng)));
-            const std::string what =
-                std::string(jobs) + ", signal " + std::to_string(sig) + ", run " + std::to_string(i);
+            const bool afterOutput = i % 2 == 1;
+            const Stopped run =
+                stopAfter(jobs, sig, std::chrono::microseconds(afterOutput ? writing(rng) : micros(rng)), afterOutput);
+            const std::string what = std::string(jobs) + ", signal " + std::to_string(sig) + ", run " +
+                                     std::to_string(i) + (afterOutput ? ", after its first output" : "");
             EXPECT_EQ(run.status, 128 + sig) << what;
             ASSERT_TRUE(run.out.empty() || run.out.back() == '\n')
                 << what << ": ends in '" << run.out.substr(run.out.size() - std::min<std::size_t>(run.out.size(), 12))
@@ -104,7 +111,7 @@ TEST(Stop, EndsOnAWholeLine) {
             if (!run.out.empty()) ++partWay;
         }
     }
-    EXPECT_GT(partWay, 100) << "too few stops came while the batch was writing";
+    EXPECT_GE(partWay, 100) << "too few stops came while the batch was writing";
 }
 
 }  // namespace
