@@ -13,16 +13,6 @@ function byteColumn(line, column) {
     return bytesOf(line.slice(0, column - 1)).length + 1;
 }
 
-// Where both operands of an operation are not-a-numbers of opposite signs,
-// the processor gives one of them, and which depends on the order in which
-// the compiled code hands them over: GCC's for the native library, the
-// JavaScript engine's here. A line that reads a res that is a NaN can meet
-// that; such a line may differ in the NaN's sign alone, nothing else.
-function agrees(got, expected, prev) {
-    if (got === expected) return true;
-    return Number.isNaN(prev) && got.replaceAll("-NAN", "NAN") === expected.replaceAll("-NAN", "NAN");
-}
-
 // `lines` are strings; `input` the bytes the batch reads, the lines with
 // their endings. Lines the batch refuses (longer than it takes) are left out
 // here too, and keep res as it was.
@@ -50,9 +40,7 @@ export function compareWithBatch(lines, input, where) {
         const expectedValue = shownLines[k].subarray(0, tab).toString("latin1");
         const expectedText = shownLines[k].subarray(tab + 1);
         const { value, text } = rewrite(line, prev);
-        const check = (got, expected, what) => {
-            if (!agrees(got, expected, prev)) assert.equal(got, expected, `${at}: ${what}`);
-        };
+        const check = (got, expected, what) => assert.equal(got, expected, `${at}: ${what}`);
         check(format(value), expectedValue, "rewrite()'s value");
         assert.ok(bytesOf(text).equals(expectedText), `${at}: the rewritten text ${JSON.stringify(text)}`);
         check(format(evaluate(line, prev)), expectedValue, "evaluate()");
