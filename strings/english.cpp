@@ -52,11 +52,11 @@ const Language kEnglish = {
             .noLastOperand = "no operand after '%s': read as 0",
             .ignoredAfterEquals = "'%s' after '=' is ignored",
             .nulEndsLine = "the line ends at this NUL byte; the %zu bytes after it are ignored",
-            .nulEndsLineOne = "the line ends at this NUL byte; the byte after it is ignored",
             .powerTooLarge =
                 "'%s' is %s: powers are computed in single precision, whose numbers run from about 1.4E-45 to 3.4E+38",
             .powerTooSmall =
                 "'%s' is %s: powers are computed in single precision, whose numbers run from about 1.4E-45 to 3.4E+38",
+            .nulEndsLineOne = "the line ends at this NUL byte; the byte after it is ignored",
         },
     .noteLine = "Column %zu: %s",
     .commandWords = "exit quit help",

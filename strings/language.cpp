@@ -34,12 +34,10 @@ constexpr const char* Language::*kLanguageTexts[] = {
     &Language::readError,
 };
 constexpr const char* NoteTexts::*kNoteTexts[] = {
-    &NoteTexts::partlyRead,         &NoteTexts::notANumber,    &NoteTexts::constantE,
-    &NoteTexts::namePassedOver,     &NoteTexts::noPartner,     &NoteTexts::neverResolved,
-    &NoteTexts::nameNeverEnds,      &NoteTexts::tooLarge,      &NoteTexts::tooSmall,
-    &NoteTexts::nameWithoutBracket, &NoteTexts::emptyOperand,  &NoteTexts::noLastOperand,
-    &NoteTexts::ignoredAfterEquals, &NoteTexts::nulEndsLine,   &NoteTexts::nulEndsLineOne,
-    &NoteTexts::powerTooLarge,      &NoteTexts::powerTooSmall,
+#define TVX_NOTE_KIND(kind, constant, number, name, noValue, sentence) &NoteTexts::kind,
+    TVX_NOTE_KINDS(TVX_NOTE_KIND)
+#undef TVX_NOTE_KIND
+        & NoteTexts::nulEndsLineOne,
 };
 constexpr const char* HistoryTexts::*kHistoryTexts[] = {
     &HistoryTexts::failed,   &HistoryTexts::notExpressions, &HistoryTexts::tooLarge, &HistoryTexts::notRegular,

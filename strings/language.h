@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "evaluator/notekinds.h"
+
 namespace tvx {
 
 // A language's words for one of the system's error numbers (errno).
@@ -14,26 +16,13 @@ struct ErrorWords {
 };
 
 // printf formats of the notes that --warn adds, one for each kind of
-// evaluator/notekinds.h and named as it is; the comment names each one's
-// arguments, in order, all of them texts (a value as the consoles print it).
+// evaluator/notekinds.h and named as it is; what each is filled in with
+// (texts, a value as the consoles print it) is the list's last column.
 struct NoteTexts {
-    const char* partlyRead;          // the operand, its value, the part ignored
-    const char* notANumber;          // the operand
-    const char* constantE;           // none
-    const char* namePassedOver;      // the name, the bracket's value
-    const char* noPartner;           // none
-    const char* neverResolved;       // none
-    const char* nameNeverEnds;       // the name
-    const char* tooLarge;            // the number, its value
-    const char* tooSmall;            // the number
-    const char* nameWithoutBracket;  // the name
-    const char* emptyOperand;        // the operator
-    const char* noLastOperand;       // the operator
-    const char* ignoredAfterEquals;  // what is ignored
-    const char* nulEndsLine;         // the number of bytes ignored
-    const char* nulEndsLineOne;      // none: one byte ignored
-    const char* powerTooLarge;       // the power, its value
-    const char* powerTooSmall;       // the power, its value
+#define TVX_NOTE_KIND(kind, constant, number, name, noValue, sentence) const char* kind;
+    TVX_NOTE_KINDS(TVX_NOTE_KIND)
+#undef TVX_NOTE_KIND
+    const char* nulEndsLineOne;  // nulEndsLine's where one byte is ignored: none
 };
 
 // printf formats of the lines that say why history is not kept in its file

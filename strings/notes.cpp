@@ -29,15 +29,12 @@ struct KindSentence {
     Sentence arguments;
 };
 
-// Each kind's sentence, by its NoteKind: a kind without its field in
-// NoteTexts does not compile.
+// Each kind's sentence, by its NoteKind.
 constexpr KindSentence kSentences[] = {
 #define TVX_NOTE_KIND(kind, constant, number, name, noValue, sentence) {&NoteTexts::kind, Sentence::sentence},
     TVX_NOTE_KINDS(TVX_NOTE_KIND)
 #undef TVX_NOTE_KIND
 };
-// One field for each kind and nulEndsLineOne: a field without its kind does not compile either.
-static_assert(sizeof(NoteTexts) == (kNoteKinds + 1) * sizeof(const char*), "one sentence for each kind of note");
 
 }  // namespace
 

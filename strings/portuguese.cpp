@@ -75,13 +75,13 @@ const Language kPortuguese = {
             .noLastOperand = "falta um operando depois de '%s': lido como 0",
             .ignoredAfterEquals = "'%s' depois de '=' é ignorado",
             .nulEndsLine = "a linha termina neste byte NUL; os %zu bytes depois dele são ignorados",
-            .nulEndsLineOne = "a linha termina neste byte NUL; o byte depois dele é ignorado",
             .powerTooLarge =
                 "'%s' é %s: as potências são calculadas em precisão simples, cujos números vão de cerca de 1.4E-45 "
                 "a 3.4E+38",
             .powerTooSmall =
                 "'%s' é %s: as potências são calculadas em precisão simples, cujos números vão de cerca de 1.4E-45 "
                 "a 3.4E+38",
+            .nulEndsLineOne = "a linha termina neste byte NUL; o byte depois dele é ignorado",
         },
     .noteLine = "Coluna %zu: %s",
     .commandWords = "sair ajuda exit quit help",

@@ -123,4 +123,31 @@ TEST(Portuguese, AccentsWhereTheCharacterSetIsUtf8) {
     for (const std::string& text : textsOf(tvx::kEnglish)) EXPECT_TRUE(ascii(text)) << text;
 }
 
+// Every kind of note has its sentence in both languages, filled in alike.
+TEST(NoteTexts, EveryKindInBothLanguages) {
+    struct Sentence {
+        const char* kind;
+        const char* tvx::NoteTexts::*field;
+    };
+    const Sentence sentences[] = {
+#define TVX_NOTE_KIND(kind, constant, number, name, noValue, sentence) {#kind, &tvx::NoteTexts::kind},
+        TVX_NOTE_KINDS(TVX_NOTE_KIND)
+#undef TVX_NOTE_KIND
+            {"nulEndsLineOne", &tvx::NoteTexts::nulEndsLineOne},
+    };
+    const auto conversions = [](std::string_view format) {
+        std::string found;
+        for (std::size_t at = format.find('%'); at != std::string_view::npos; at = format.find('%', at + 2))
+            found += format.substr(at, format.substr(at + 1, 1) == "z" ? 3 : 2);  // %s or %zu
+        return found;
+    };
+    for (const Sentence& sentence : sentences) {
+        const char* english = tvx::kEnglish.notes.*sentence.field;
+        const char* portuguese = tvx::kPortuguese.notes.*sentence.field;
+        ASSERT_NE(english, nullptr) << sentence.kind;
+        ASSERT_NE(portuguese, nullptr) << sentence.kind;
+        EXPECT_EQ(conversions(english), conversions(portuguese)) << sentence.kind;
+    }
+}
+
 }  // namespace

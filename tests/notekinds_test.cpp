@@ -1,6 +1,6 @@
 // The one list of note kinds against what is written out by hand beside it:
 // the kinds in man 3 tolvanex, the kinds tvx_note_no_value names there, and
-// the names of the JavaScript package.
+// the names of the JavaScript package and its types.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -66,7 +66,8 @@ TEST(NoteKinds, ManPageNamesTheKindsWithoutValue) {
     EXPECT_EQ(named, expected);
 }
 
-// js/src/api.js names the kinds by number, as the Python module does.
+// js/src/api.js names the kinds by number, as the Python module does, and
+// index.d.ts lists the same names for TypeScript.
 TEST(NoteKinds, JavaScriptNames) {
     const std::string source = fileText(TVX_SOURCE_DIR "/js/src/api.js");
     std::smatch list;
@@ -75,6 +76,13 @@ TEST(NoteKinds, JavaScriptNames) {
     const std::string names = list[1];
     for (const std::smatch& m : matches(names, std::regex(R"re("(\w+)")re"))) named.push_back(m[1]);
     for (const Kind& kind : kinds()) expected.push_back(kind.name);
+    EXPECT_EQ(named, expected);
+    const std::string types = fileText(TVX_SOURCE_DIR "/js/index.d.ts");
+    std::smatch declared;
+    ASSERT_TRUE(std::regex_search(types, declared, std::regex(R"re(export type NoteKind =([^;]*);)re")));
+    const std::string typed = declared[1];
+    named.clear();
+    for (const std::smatch& m : matches(typed, std::regex(R"re(\| "(\w+)")re"))) named.push_back(m[1]);
     EXPECT_EQ(named, expected);
 }
 
