@@ -1,12 +1,17 @@
 // The general way: normalise, label the brackets with level numbers, walk the
 // text into groups, names and operand texts, and reduce what the walk found.
 //
-// A group whose text holds brackets is evaluated by a nested call on a copy of
-// its text, which normalises and labels it again. Where that provably changes
-// nothing (see LabelledText::nestsUnchanged), the nested call walks the group in
-// place instead, reading the enclosing text and its labels.
+// A group whose text holds brackets is walked as a text of its own: a copy of
+// its text, normalised and labelled again. Where that provably changes nothing
+// (see LabelledText::nestsUnchanged), the group is walked in place instead,
+// reading the enclosing text and its labels. Either way the enclosing text
+// waits in a frame of the walk's storage (scratch.h) until the group's value
+// is known, so that a line may nest as deep as memory allows, on any stack.
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -27,49 +32,39 @@ namespace {
 
 constexpr std::string_view kSuffix = kAppendedGroup;
 
-// With an observer, the column as typed of every character of the text walked.
-struct Watch {
-    Observer& observer;
-    const Origins& origins;
-};
-
-// The text a call walks: `length` characters of a labelled, normalised text
+// The text a frame walks: `length` characters of a labelled, normalised text
 // from `begin` on, followed by the appended group "+(0)". A text that was
 // normalised itself is its own characters and then the "+(0)" it ends with.
 class WalkText {
 public:
-    WalkText(const LabelledText& m, std::size_t begin, std::size_t length) : m_(m), begin_(begin), length_(length) {}
+    explicit WalkText(const WalkFrame& f) : m_(f.labelled), begin_(f.begin), length_(f.length) {}
 
     std::size_t size() const { return length_ + kSuffix.size(); }
     char operator[](std::size_t i) const {
-        if (i < length_) return m_.text[begin_ + i];
+        if (i < length_) return m_->text[begin_ + i];
         return i < size() ? kSuffix[i - length_] : '\0';
     }
     bool isGroup(std::size_t i) const {
-        return i < length_ ? m_.levels.level(begin_ + i) > 0 : (*this)[i] == '(' || (*this)[i] == ')';
+        return i < length_ ? m_->levels.level(begin_ + i) > 0 : (*this)[i] == '(' || (*this)[i] == ')';
     }
     // The end of the group that starts at i, or kNoPos.
     std::size_t groupEnd(std::size_t i) const {
         if (i >= length_) return i == length_ + 1 ? size() - 1 : kNoPos;
-        const std::size_t next = m_.levels.next(begin_ + i);
+        const std::size_t next = m_->levels.next(begin_ + i);
         if (next == kNoPos || next >= begin_ + length_) return kNoPos;
         return next - begin_;
     }
     // Characters i..j-1, all of them before the appended group.
-    std::string_view part(std::size_t i, std::size_t j) const { return m_.text.substr(begin_ + i, j - i); }
+    std::string_view part(std::size_t i, std::size_t j) const { return m_->text.substr(begin_ + i, j - i); }
     bool isAppendedGroup(std::size_t i) const { return i == length_ + 1; }
-    const LabelledText& labelled() const { return m_; }
+    const LabelledText& labelled() const { return *m_; }
     std::size_t begin() const { return begin_; }
     // Where character i stands in the labelled text; the appended group that
     // follows a group walked in place counts as its last character.
     std::size_t at(std::size_t i) const { return begin_ + std::min(i, std::max<std::size_t>(length_, 1) - 1); }
-    // The characters i..j-1 that the line holds, without the appended group.
-    std::string_view typed(std::size_t i, std::size_t j) const {
-        return i < length_ ? part(i, std::min(j, length_)) : std::string_view();
-    }
 
 private:
-    const LabelledText& m_;
+    const LabelledText* m_;
     std::size_t begin_;
     std::size_t length_;
 };
@@ -106,125 +101,256 @@ std::size_t nameEnd(const WalkText& t, std::size_t w) {
     return j;
 }
 
-std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std::size_t length, double prev,
-                                  const Watch* watch);
+// The storage of a text labelled of its own, until its walk is done.
+CallStorage& takeCall(WalkStorage& s) {
+    if (s.calls.size() <= s.callsInUse) s.calls.push_back(std::make_unique<CallStorage>());
+    return *s.calls[s.callsInUse++];
+}
 
-// Appends the walk's values and operators to the call's lists, then reduces
-// them. Only a walk that an observer watches reads its `watch`, so the other
-// is compiled without a trace of it (a run-time test instead costs the
-// general-way lines about 1% more instructions).
+void giveBackCall(WalkStorage& s) {
+    // Storage of deep lines is given back once the line is done.
+    constexpr std::size_t kKeptCalls = 8;
+    if (--s.callsInUse == 0 && s.calls.size() > kKeptCalls) s.calls.resize(kKeptCalls);
+}
+
+// A text whose level search never finishes: the ")" where it stops.
+void noteNeverResolved(const LabelledText& m, const Origins& origins, Observer& observer) {
+    const std::size_t column = origins[m.levels.failedAt()];
+    observer.note({NoteKind::neverResolved, column, {}, 0, 0, column + 1});
+}
+
+// The frame of a text normalised and labelled of its own, in `m`.
+template <typename Frame>
+Frame rootFrame(const LabelledText& m, const WalkStorage& s) {
+    Frame root;
+    root.labelled = &m;
+    root.length = m.text.size() - kSuffix.size();
+    root.ownText = true;
+    root.values = s.lists.values.size();
+    root.ops = s.lists.ops.size();
+    return root;
+}
+
+template <bool kObserved>
+std::deque<std::conditional_t<kObserved, WatchedWalkFrame, WalkFrame>>& framesOf(WalkStorage& s) {
+    if constexpr (kObserved) return s.watchedFrames;
+    else return s.frames;
+}
+
+// Walks a text, and each group in it that holds brackets as a text of its own,
+// appending the values and operators of each text to the lists and reducing
+// them when the text ends. A group's text is walked in a frame of its own,
+// which ends with its value; the text around it waits in `frames_`, so that
+// the walk takes no more of the thread's stack at any depth. Only a walk
+// that an observer watches reads the observer, so the other is compiled
+// without a trace of it (a run-time test instead costs the general-way lines
+// about 1% more instructions).
 template <bool kObserved>
 class Walk {
 public:
-    Walk(const WalkText& text, CallStorage& call, double prev, const Watch* watch)
-        : text_(text), call_(call), prev_(prev), watch_(watch) {
-        call_.lists.clear();
-    }
+    using Frame = std::conditional_t<kObserved, WatchedWalkFrame, WalkFrame>;
 
-    // Walks the whole text; empty when a group or a name has no end.
-    std::optional<double> run() {
+    Walk(WalkStorage& storage, double prev, Observer* observer)
+        : s_(storage), frames_(framesOf<kObserved>(storage)), prev_(prev), observer_(observer) {}
+
+    // Walks the text of `root`, labelled in the CallStorage last taken, which
+    // the walk gives back; empty when a group or a name has no end, or the
+    // levels of a group's own text never resolve.
+    std::optional<double> run(const Frame& root) {
+        const std::size_t base = frames_.size(), callsBase = s_.callsInUse - 1;
+        enter(root);
         std::size_t w = 0;
-        while (w < text_.size()) {
-            std::size_t next;
-            if (text_.isGroup(w)) next = group(w);
-            else if (startsName(text_, w)) next = name(w);
-            else next = operand(w);
-            if (next == kNoPos) return std::nullopt;
-            w = next;
+        for (;;) {
+            while (w < t_.size()) {
+                std::size_t next;
+                if (t_.isGroup(w)) next = group(w);
+                else if (startsName(t_, w)) next = name(w);
+                else next = operand(w);
+                if (next == kNoPos) {
+                    abandon(base, callsBase, root);
+                    return std::nullopt;
+                }
+                w = next;
+            }
+            const double value = finish();
+            if (frames_.size() == base) return value;
+            enter(frames_.back());
+            frames_.pop_back();
+            w = groupRead(openOf(cur_), cur_.close, value);
         }
-        if constexpr (kObserved) notePowers(call_.lists, spans_, watch_->observer);
-        return reduceOps(call_.lists);
     }
 
 private:
-    // A group: its value, raised whole. Goes on after its ")", or ends; kNoPos
-    // when it has no end.
+    void enter(const Frame& f) {
+        cur_ = f;
+        t_ = WalkText(cur_);
+    }
+
+    // Leaves the current text at the group between `open` and `close` for
+    // the text `inner`, whose walk starts at its first character.
+    void nest(std::size_t open, std::size_t close, Frame inner) {
+        if constexpr (kObserved) cur_.open = open;
+        cur_.close = close;
+        frames_.push_back(cur_);
+        inner.values = s_.lists.values.size();
+        inner.ops = s_.lists.ops.size();
+        if constexpr (kObserved) inner.spans = s_.spans.size();
+        enter(inner);
+    }
+
+    // The value of the text just walked; its part of the lists goes.
+    double finish() {
+        const OpListsView lists = s_.lists.from(cur_.values, cur_.ops);
+        if constexpr (kObserved) {
+            notePowers(lists, std::span<const ValueSpan>(s_.spans).subspan(cur_.spans), *observer_);
+            s_.spans.erase(s_.spans.begin() + static_cast<std::ptrdiff_t>(cur_.spans), s_.spans.end());
+        }
+        const double value = reduceOps(lists);
+        s_.lists.truncate(cur_.values, cur_.ops);
+        if (cur_.ownText) giveBackCall(s_);
+        return value;
+    }
+
+    // A group or a name without an end: every text still open is dropped.
+    void abandon(std::size_t base, std::size_t callsBase, const Frame& root) {
+        frames_.resize(base);
+        s_.lists.truncate(root.values, root.ops);
+        if constexpr (kObserved) s_.spans.resize(root.spans);
+        while (s_.callsInUse > callsBase) giveBackCall(s_);
+    }
+
+    static std::size_t openOf(const Frame& f) {
+        if constexpr (kObserved) return f.open;
+        else return 0;  // the plain walk never reads it
+    }
+
+    // A group: its value, raised whole, or its text walked first. Goes on
+    // after its ")", or at the start of its text; kNoPos when it has no end.
     std::size_t group(std::size_t w) {
-        const std::size_t end = text_.groupEnd(w);
+        const std::size_t end = t_.groupEnd(w);
         if (end == kNoPos) {
             if constexpr (kObserved) note(NoteKind::noPartner, w, w + 1);
             return kNoPos;
         }
-        const std::optional<double> value = groupValue(w, end);
-        if (!value) return kNoPos;
+        double value = 0;
+        switch (groupValue(w, end, value)) {
+            case Group::read: return groupRead(w, end, value);
+            case Group::nested: return 0;
+            case Group::failed: break;
+        }
+        return kNoPos;
+    }
+
+    // The value of the group between `open` and `close`, read into the lists.
+    std::size_t groupRead(std::size_t open, std::size_t close, double value) {
         if constexpr (kObserved) {
-            if (pendingName_) note(NoteKind::namePassedOver, *pendingName_, w, *value);
-            pendingName_.reset();
-            spans_.push_back({column(w), column(end), false});
+            if (cur_.pendingName) note(NoteKind::namePassedOver, *cur_.pendingName, open, value);
+            cur_.pendingName.reset();
+            s_.spans.push_back({column(open), column(close), false});
         }
-        call_.lists.addValue(*value, SignOrigin::whole);
-        afterGroup_ = true;
-        return end + 1;  // past the last character, the walk ends
+        s_.lists.addValue(value, SignOrigin::whole);
+        cur_.afterGroup = true;
+        return close + 1;  // past the last character, the text ends
     }
 
-    std::optional<double> groupValue(std::size_t open, std::size_t close) {
-        if (text_.isAppendedGroup(open)) {
+    enum class Group { read, nested, failed };
+
+    Group groupValue(std::size_t open, std::size_t close, double& value) {
+        if (t_.isAppendedGroup(open)) {
             std::string zero(1, '0');
-            return flatValue(&zero, prev_, nullptr, nullptr);
+            value = flatValue(&zero, prev_, nullptr, nullptr);
+            return Group::read;
         }
-        const LabelledText& m = text_.labelled();
-        const std::size_t begin = text_.begin() + open + 1, end = text_.begin() + close;
+        const LabelledText& m = t_.labelled();
+        const std::size_t begin = t_.begin() + open + 1, end = t_.begin() + close;
         const bool nested = m.holdsBrackets(begin, end);
-        if (nested && text_[open] == '(' && m.nestsUnchanged(begin - 1, end)) {
-            return evalInPlace(m, begin, end - begin, prev_, watch_);
+        if (nested && t_[open] == '(' && m.nestsUnchanged(begin - 1, end)) {
+            // Normalising and labelling the group's text would give it back
+            // as this text has it: it is walked in place.
+            Frame inner = cur_;
+            inner.begin = begin;
+            inner.length = end - begin;
+            inner.afterGroup = false;
+            inner.ownText = false;
+            if constexpr (kObserved) inner.pendingName.reset();
+            nest(open, close, inner);
+            return Group::nested;
         }
-        if constexpr (kObserved) return noted(nested, open, close);
-        if (!nested) return flatGroupValue(text_.part(open + 1, close), prev_, call_.groupText);
-        call_.groupText.assign(text_.part(open + 1, close));
-        return evalGeneral(&call_.groupText, prev_, nullptr, nullptr);
+        if (!nested) {
+            if constexpr (kObserved) {
+                s_.flatText.assign(t_.part(open + 1, close));
+                value = flatValue(&s_.flatText, prev_, observer_, cur_.origins->data() + begin);
+            } else {
+                value = flatGroupValue(t_.part(open + 1, close), prev_, s_.flatText);
+            }
+            return Group::read;
+        }
+        return ownText(open, close) ? Group::nested : Group::failed;
     }
 
-    // A group's value with the observer listening: a nested call on a copy
-    // takes the copy's columns with it.
-    std::optional<double> noted(bool nested, std::size_t open, std::size_t close) {
-        call_.groupText.assign(text_.part(open + 1, close));
-        const std::size_t begin = text_.begin() + open + 1, end = text_.begin() + close;
-        const Origins& origins = watch_->origins;
-        if (!nested) return flatValue(&call_.groupText, prev_, &watch_->observer, origins.data() + begin);
-        Origins inner(origins.begin() + static_cast<std::ptrdiff_t>(begin),
-                      origins.begin() + static_cast<std::ptrdiff_t>(end));
-        return evalGeneral(&call_.groupText, prev_, &watch_->observer, &inner);
+    // A copy of the group's text, normalised and labelled of its own, is walked
+    // next; false when its levels never resolve. With an observer the copy
+    // takes its columns with it.
+    bool ownText(std::size_t open, std::size_t close) {
+        CallStorage& call = takeCall(s_);
+        call.text.assign(t_.part(open + 1, close));
+        Origins* origins = nullptr;
+        if constexpr (kObserved) {
+            const auto first = cur_.origins->begin() + static_cast<std::ptrdiff_t>(t_.begin() + open + 1);
+            call.origins.assign(first, first + static_cast<std::ptrdiff_t>(close - open - 1));
+            origins = &call.origins;
+        }
+        normArith(&call.text, origins, observer_);
+        if (!call.labelled.label(call.text)) {
+            if constexpr (kObserved) noteNeverResolved(call.labelled, call.origins, *observer_);
+            giveBackCall(s_);
+            return false;
+        }
+        Frame inner = rootFrame<Frame>(call.labelled, s_);
+        if constexpr (kObserved) inner.origins = origins;
+        nest(open, close, inner);
+        return true;
     }
 
     // A name is passed over up to the "(" that ends it; kNoPos when none does.
     std::size_t name(std::size_t w) {
-        const std::size_t end = nameEnd(text_, w);
+        const std::size_t end = nameEnd(t_, w);
         if constexpr (kObserved) {
             if (end == kNoPos) {
-                note(NoteKind::nameNeverEnds, w, text_.size());
-            } else if (text_.isAppendedGroup(end)) {
+                note(NoteKind::nameNeverEnds, w, t_.size());
+            } else if (t_.isAppendedGroup(end)) {
                 // The name reaches the group that every text ends with, not one typed.
                 note(NoteKind::nameWithoutBracket, w, end);
             } else {
-                pendingName_ = w;
+                cur_.pendingName = w;
             }
         }
         return end;
     }
 
     // The column as typed of character i; the appended group stands at the last.
-    std::size_t column(std::size_t i) const { return watch_->origins[text_.at(i)]; }
+    std::size_t column(std::size_t i) const { return (*cur_.origins)[t_.at(i)]; }
 
     // A note on the characters from..to-1.
     void note(NoteKind kind, std::size_t from, std::size_t to, double value = 0) {
-        watch_->observer.note({kind, column(from), {}, 0, value, column(to - 1) + 1});
+        observer_->note({kind, column(from), {}, 0, value, column(to - 1) + 1});
     }
 
     // An operand text and the operator that ends it.
     std::size_t operand(std::size_t w) {
-        const std::size_t op = operandEnd(text_, w);
-        if (op == text_.size()) return op;  // unreachable: the text ends with a group
-        call_.lists.ops.push_back(text_[op]);
+        const std::size_t op = operandEnd(t_, w);
+        if (op == t_.size()) return op;  // unreachable: the text ends with a group
+        s_.lists.ops.push_back(t_[op]);
         if (op > w) {
             double value;
             if constexpr (kObserved) value = notedOperand(w, op);
-            else value = operandTextValue(text_.part(w, op));
-            call_.lists.addValue(value, SignOrigin::unknown);
-        } else if (!afterGroup_) {
+            else value = operandTextValue(t_.part(w, op));
+            s_.lists.addValue(value, SignOrigin::unknown);
+        } else if (!cur_.afterGroup) {
             if constexpr (kObserved) noteEmpty(w, op);
-            call_.lists.addValue(0.0, SignOrigin::unknown);  // at the start or after an operator
+            s_.lists.addValue(0.0, SignOrigin::unknown);  // at the start or after an operator
         }
-        afterGroup_ = false;
+        cur_.afterGroup = false;
         return op + 1;
     }
 
@@ -232,58 +358,39 @@ private:
     // for evalFlat too, whose value its reduction returns unchanged.
     double operandTextValue(std::string_view operand) {
         if (operand.find_first_of("=-") == std::string_view::npos) return operandValue(operand, prev_);
-        flatText_.assign(operand);
-        return flatValue(&flatText_, prev_, nullptr, nullptr);
+        s_.flatText.assign(operand);
+        return flatValue(&s_.flatText, prev_, nullptr, nullptr);
     }
 
     double notedOperand(std::size_t w, std::size_t op) {
-        const std::string_view operand = text_.part(w, op);
+        const std::string_view operand = t_.part(w, op);
         if (operand.find_first_not_of(' ') == std::string_view::npos) {
             noteEmpty(w, op);
             return operandValue(operand, prev_);
         }
-        spans_.push_back({column(w), column(op - 1), false});
-        const std::size_t first = text_.at(w);
+        s_.spans.push_back({column(w), column(op - 1), false});
+        const std::size_t first = t_.at(w);
         if (operand.find_first_of("=-") == std::string_view::npos) {
-            return noteOperand(operand, prev_, watch_->origins.data() + first, watch_->observer);
+            return noteOperand(operand, prev_, cur_.origins->data() + first, *observer_);
         }
-        flatText_.assign(operand);
-        return flatValue(&flatText_, prev_, &watch_->observer, watch_->origins.data() + first);
+        s_.flatText.assign(operand);
+        return flatValue(&s_.flatText, prev_, observer_, cur_.origins->data() + first);
     }
 
     // An empty or blank operand at w, before the operator at op: 0.
     void noteEmpty(std::size_t w, std::size_t op) {
-        const char before = w > 0 ? text_[w - 1] : '\0';
-        noteEmptyOperand(before, w > 0 ? column(w - 1) : 0, text_[op], column(op), text_.isAppendedGroup(op + 1),
-                         watch_->observer);
-        spans_.push_back({column(op), column(op), true});
+        const char before = w > 0 ? t_[w - 1] : '\0';
+        noteEmptyOperand(before, w > 0 ? column(w - 1) : 0, t_[op], column(op), t_.isAppendedGroup(op + 1), *observer_);
+        s_.spans.push_back({column(op), column(op), true});
     }
 
-    struct Unwatched {};
-    template <typename T>
-    using Watched = std::conditional_t<kObserved, T, Unwatched>;
-
-    const WalkText& text_;
-    CallStorage& call_;
+    WalkStorage& s_;
+    std::deque<Frame>& frames_;
     double prev_;
-    const Watch* watch_;  // null unless an observer listens
-    bool afterGroup_ = false;
-    std::string flatText_;
-    // A name passed over, told with the value of its group; the columns of
-    // every value, for the notes on powers.
-    [[no_unique_address]] Watched<std::optional<std::size_t>> pendingName_;
-    [[no_unique_address]] Watched<std::vector<ValueSpan>> spans_;
+    Observer* observer_;  // null unless an observer listens
+    Frame cur_;           // the text being walked
+    WalkText t_{cur_};
 };
-
-// A nested call on a group whose normalisation and labels would come out as
-// the enclosing text already has them: it walks that text in place.
-std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std::size_t length, double prev,
-                                  const Watch* watch) {
-    CallLease call;
-    const WalkText walked(m, begin, length);
-    if (watch == nullptr) return Walk<false>(walked, *call, prev, nullptr).run();
-    return Walk<true>(walked, *call, prev, watch).run();
-}
 
 }  // namespace
 
@@ -291,19 +398,21 @@ std::optional<double> evalInPlace(const LabelledText& m, std::size_t begin, std:
 // holds the column of each of its characters and follows the rewriting.
 std::optional<double> evalGeneral(std::string* text, double prev, Observer* observer, Origins* origins) {
     normArith(text, origins, observer);
-    CallLease call;
-    LabelledText& m = call->labelled;
+    std::unique_ptr<WalkStorage>& kept = scratch().walk;
+    if (kept == nullptr) kept = std::make_unique<WalkStorage>();
+    WalkStorage& storage = *kept;
+    CallStorage& call = takeCall(storage);
+    LabelledText& m = call.labelled;
     if (!m.label(*text)) {
-        if (observer != nullptr) {
-            const std::size_t column = (*origins)[m.levels.failedAt()];
-            observer->note({NoteKind::neverResolved, column, {}, 0, 0, column + 1});
-        }
+        if (observer != nullptr) noteNeverResolved(m, *origins, *observer);
+        giveBackCall(storage);
         return std::nullopt;
     }
-    const WalkText walked(m, 0, text->size() - kSuffix.size());
-    if (observer == nullptr) return Walk<false>(walked, *call, prev, nullptr).run();
-    const Watch watch{*observer, *origins};
-    return Walk<true>(walked, *call, prev, &watch).run();
+    if (observer == nullptr) return Walk<false>(storage, prev, nullptr).run(rootFrame<WalkFrame>(m, storage));
+    WatchedWalkFrame root = rootFrame<WatchedWalkFrame>(m, storage);
+    root.origins = origins;
+    root.spans = storage.spans.size();
+    return Walk<true>(storage, prev, observer).run(root);
 }
 
 }  // namespace tvx

@@ -45,14 +45,14 @@ double doublePow(double base, double exponent, SignOrigin sign) {
 }
 
 // Value k as reduceOps reads it: a missing value is 0.
-Reducer::Base valueAt(const OpLists& l, std::size_t k) {
+Reducer::Base valueAt(OpListsView l, std::size_t k) {
     if (k >= l.values.size()) return {0.0, SignOrigin::unknown};
     return {l.values[k], k < l.sig.size() ? l.sig[k] : SignOrigin::unknown};
 }
 
 }  // namespace
 
-void notePowers(const OpLists& l, const std::vector<ValueSpan>& spans, Observer& observer) {
+void notePowers(OpListsView l, std::span<const ValueSpan> spans, Observer& observer) {
     const auto spanEnd = [&](std::size_t k) { return (k < spans.size() ? spans[k].last : spans.back().last) + 1; };
     for (std::size_t i = 0; i < l.ops.size(); ++i) {
         if (l.ops[i] != '^' || spans.empty()) continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,7 @@ struct ValueSpan {
 // Each power of the lists that reduceOps raises to INF or 0 in single
 // precision where double precision would give a finite number or one that is
 // not 0; `spans` holds the columns of every value.
-void notePowers(const OpLists& lists, const std::vector<ValueSpan>& spans, Observer& observer);
+void notePowers(OpListsView lists, std::span<const ValueSpan> spans, Observer& observer);
 
 // Each "=" of a flat text but the last: the term after it takes no part in
 // the fold.

@@ -36,7 +36,7 @@ double signedPow(double base, double exponent, SignOrigin sign) {
     return 0.0;
 }
 
-double reduceOps(const OpLists& l) {
+double reduceOps(OpListsView l) {
     Reducer r(scratch().listBases);
     // A missing value is 0, as an empty operand is.
     auto valueAt = [&](std::size_t k) -> Reducer::Base {

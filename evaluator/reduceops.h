@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace tvx {
@@ -19,6 +20,13 @@ enum class SignOrigin {
 // outside the power. An unknown sign yields 0.
 double signedPow(double base, double exponent, SignOrigin sign);
 
+// Lists to reduce, or a part of lists that several texts fill in turn.
+struct OpListsView {
+    std::span<const double> values;
+    std::span<const char> ops;
+    std::span<const SignOrigin> sig;
+};
+
 // Operator i joins value i and value i + 1.
 struct OpLists {
     std::vector<double> values;
@@ -33,6 +41,18 @@ struct OpLists {
     void addValue(double value, SignOrigin sign) {
         values.push_back(value);
         sig.push_back(sign);
+    }
+    operator OpListsView() const { return {values, ops, sig}; }
+    // The lists from value `value` and operator `op` on; operator i of the
+    // part joins its values i and i + 1.
+    OpListsView from(std::size_t value, std::size_t op) const {
+        return {std::span(values).subspan(value), std::span(ops).subspan(op), std::span(sig).subspan(value)};
+    }
+    // Drops the values from `value` on and the operators from `op` on.
+    void truncate(std::size_t value, std::size_t op) {
+        values.erase(values.begin() + static_cast<std::ptrdiff_t>(value), values.end());
+        sig.erase(sig.begin() + static_cast<std::ptrdiff_t>(value), sig.end());
+        ops.erase(ops.begin() + static_cast<std::ptrdiff_t>(op), ops.end());
     }
 };
 
@@ -154,6 +174,6 @@ inline void Reducer::endTerm(char next) {
 
 // Reduces every operator in l.ops. A missing last operand counts as 0, and
 // values past the last operator's right operand take no part.
-double reduceOps(const OpLists& l);
+double reduceOps(OpListsView l);
 
 }  // namespace tvx

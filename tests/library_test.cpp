@@ -2,6 +2,7 @@
 // texts, notes and numbers, texts written as snprintf writes them, and what
 // it does with bad input.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -341,6 +343,143 @@ TEST(Library, OutOfMemoryIsTold) {
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(shortOfMemory(), testing::ExitedWithCode(0), "");
+}
+
+std::string repeated(const std::string& unit, std::size_t times) {
+    std::string text;
+    text.reserve(unit.size() * times);
+    for (std::size_t i = 0; i < times; ++i) text += unit;
+    return text;
+}
+
+// A line nested `depth` levels deep, read the general way (the "s" before the
+// first bracket is no name the one pass reads), with what it must give:
+// its value, its rewritten text and its notes (how many, the kind and column
+// of the first and the last).
+struct Nest {
+    std::string line;
+    double prev;
+    double value;
+    std::string text;
+    std::size_t notes = 1;
+    int firstKind = TVX_NOTE_NAME_PASSED_OVER, lastKind = TVX_NOTE_NAME_PASSED_OVER;
+    std::size_t firstColumn = 1, lastColumn = 1;
+};
+
+Nest nest(const std::string& line, double prev, double value, const std::string& text = {}) {
+    Nest n;
+    n.line = line;
+    n.prev = prev;
+    n.value = value;
+    n.text = text.empty() ? line + "+(0)" : text;
+    return n;
+}
+
+std::vector<Nest> nests(std::size_t depth) {
+    const std::string down(depth, '('), up(depth, ')');
+    const double sign = depth % 2 == 0 ? 1 : -1;
+    std::vector<Nest> all;
+    all.push_back(nest("s" + down + "1" + up, 0, 1));
+    Nest names = nest("s(" + repeated("sin(", depth) + "2" + up + ")", 0, 2);
+    names.notes = depth + 1;
+    names.lastColumn = 3 + 4 * (depth - 1);
+    all.push_back(names);
+    all.push_back(nest("s(" + repeated("_(", depth) + "2" + up + ")", 0, 2 * sign,
+                       "s(" + repeated("_1*(", depth) + "2" + up + ")+(0)"));
+    all.push_back(nest("s(" + repeated("res(", depth) + "1" + up + ")", -1, sign,
+                       "s(" + repeated("res*(", depth) + "1" + up + ")+(0)"));
+    all.push_back(
+        nest("s" + std::string(depth, '[') + "1" + std::string(depth, ']'), 0, 1, "s" + down + "1" + up + "+(0)"));
+    Nest unclosed = nest("s" + down + "1" + up.substr(1), 0, NAN);
+    unclosed.firstKind = unclosed.lastKind = TVX_NOTE_NO_PARTNER;
+    unclosed.firstColumn = unclosed.lastColumn = 2;
+    all.push_back(unclosed);
+    Nest unended = nest("s" + down + "lb(2)" + up, 0, NAN);  // the "b" has no partner: at the deepest level
+    unended.firstKind = unended.lastKind = TVX_NOTE_NAME_NEVER_ENDS;
+    unended.firstColumn = unended.lastColumn = depth + 2;
+    all.push_back(unended);
+    Nest unopened = nest("s" + down + "1" + up + ")", 0, NAN);
+    unopened.firstKind = unopened.lastKind = TVX_NOTE_NEVER_RESOLVED;
+    unopened.firstColumn = unopened.lastColumn = unopened.line.size();
+    all.push_back(unopened);
+    return all;
+}
+
+// Runs `body` on a thread of its own whose stack holds `bytes`.
+void onStackOf(std::size_t bytes, const std::function<void()>& body) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread;
+    const auto run = [](void* f) -> void* {
+        (*static_cast<const std::function<void()>*>(f))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+struct NoteSummary {
+    std::size_t count = 0;
+    int firstKind = 0, lastKind = 0;
+    std::size_t firstColumn = 0, lastColumn = 0;
+};
+
+void expectDeepReading(const Nest& n) {
+    const std::string what = n.line.substr(0, 12) + "... (" + std::to_string(n.line.size()) + " characters)";
+    EXPECT_TRUE(same(tvx_eval(n.line.data(), n.line.size(), n.prev), n.value)) << what;
+    double value = 0;
+    std::string text(n.text.size() + 1, '\0');
+    EXPECT_EQ(tvx_rewrite(n.line.data(), n.line.size(), n.prev, 0, &value, text.data(), text.size()), n.text.size())
+        << what;
+    text.pop_back();
+    EXPECT_TRUE(text == n.text) << what;
+    EXPECT_TRUE(same(value, n.value)) << what;
+    NoteSummary notes;
+    const auto tell = [](void* context, const tvx_note* note) {
+        NoteSummary& s = *static_cast<NoteSummary*>(context);
+        if (s.count++ == 0) s.firstKind = note->kind, s.firstColumn = note->column;
+        s.lastKind = note->kind;
+        s.lastColumn = note->column;
+    };
+    EXPECT_TRUE(same(tvx_notes(n.line.data(), n.line.size(), n.prev, 0, tell, &notes), n.value)) << what;
+    EXPECT_EQ(notes.count, n.notes) << what;
+    EXPECT_EQ(notes.firstKind, n.firstKind) << what;
+    EXPECT_EQ(notes.firstColumn, n.firstColumn) << what;
+    EXPECT_EQ(notes.lastKind, n.lastKind) << what;
+    EXPECT_EQ(notes.lastColumn, n.lastColumn) << what;
+    // A flat text reads the brackets as characters of one operand, "s(((1)))": 0.
+    EXPECT_TRUE(same(tvx_eval_flat(n.line.data(), n.line.size(), n.prev), 0)) << what;
+}
+
+// Depth costs the evaluator heap, not stack: lines as long as the programs
+// read, nested as deep as they can be, on a thread with a 64 KiB stack.
+TEST(Library, BracketsNestToAnyDepthOnASmallStack) {
+    // Each kind of nesting at depths 1, 2 and the deepest that the programs' longest line holds.
+    std::vector<Nest> lines;
+    for (std::size_t k = 0; k < nests(1).size(); ++k) {
+        std::size_t deepest = 1;
+        while (nests(deepest + 1)[k].line.size() <= tvxtest::kLongestLine) ++deepest;
+        ASSERT_GE(nests(deepest)[k].line.size(), tvxtest::kLongestLine - 4);
+        for (const std::size_t depth : {std::size_t{1}, std::size_t{2}, deepest}) lines.push_back(nests(depth)[k]);
+    }
+    onStackOf(64 * 1024, [&lines] {
+        for (const Nest& n : lines) expectDeepReading(n);
+    });
+}
+
+// Lines of 10 MB, 5 million levels deep; AddressSanitizer takes some twenty
+// times as long over them, and a tenth of that depth there.
+constexpr std::size_t kMillionsDeep = TVX_TEST_SANITIZED ? 500'000 : 5'000'000;
+
+TEST(Library, MillionsOfLevelsOnASmallStack) {
+    const std::vector<Nest> all = nests(kMillionsDeep);
+    onStackOf(64 * 1024, [&all] {
+        for (const Nest& n : all) {
+            if (n.line.starts_with("s((")) expectDeepReading(n);
+        }
+    });
 }
 
 TEST(Library, ThinCppHeader) {

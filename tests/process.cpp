@@ -146,6 +146,10 @@ Finished runWithFaults(const std::string& program, const std::vector<std::string
         else ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
         ::signal(SIGPIPE, faults.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+        if (faults.stackLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(faults.stackLimit), static_cast<rlim_t>(faults.stackLimit)};
+            if (::setrlimit(RLIMIT_STACK, &limit) != 0) ::_exit(126);
+        }
         exec(command);
     }
     ::close(in[0]);

@@ -39,6 +39,7 @@ struct Faults {
     bool ignoreSigpipe = false;   // the program starts with SIGPIPE ignored
     std::size_t readerKeeps = 0;  // > 0: the reader goes away after this many bytes
     Out err = Out::pipe;          // standard error
+    long long stackLimit = -1;    // RLIMIT_STACK in bytes, as ulimit -s gives, for its threads too
 };
 Finished runWithFaults(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                        const Faults& faults);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "process.h"
+#include "random_lines.h"
 
 namespace {
 
@@ -751,6 +752,56 @@ TEST(BatchPipes, NotesOfSurprisingReadings) {
     const auto pt = runPiped(kPortuguese, {"-w"}, "2x\n\n");
     EXPECT_EQ(pt.out,
               kPromptPt + "=0\n\nColuna 2: falta um operando depois de 'x': lido como 0\n" + kPausePt + kPromptPt);
+}
+
+// The deepest lines that the programs read cost them no more stack than any
+// other: under ulimit -s 128 (which bounds the threads of -j 8 as well) each
+// program gives what it gives with the usual 8 MiB.
+TEST(SmallStack, DeepestLinesInEveryProgram) {
+    const auto repeated = [](const std::string& unit, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i) text += unit;
+        return text;
+    };
+    const std::size_t depth = (tvxtest::kLongestLine - 3) / 2;    // 998: "s", the brackets and "1"
+    const std::size_t names = (tvxtest::kLongestLine - 4) / 5;    // 399: "s(", "sin(" each, "2", ")" each
+    const std::size_t markers = (tvxtest::kLongestLine - 4) / 3;  // 665
+    const std::vector<std::string> lines = {
+        "-1",
+        "s(" + repeated("res(", names) + "1" + std::string(names + 1, ')'),  // res is -1: (-1)^399
+        "s" + std::string(depth, '(') + "1" + std::string(depth, ')'),  // the general way, as "s(" is no name it reads
+        "s(" + repeated("sin(", names) + "2" + std::string(names + 1, ')'),
+        "s(" + repeated("_(", markers) + "2" + std::string(markers + 1, ')'),  // a marker at every level
+        "s" + std::string(depth - 2, '(') + "lb(2)" +
+            std::string(depth - 2, ')'),                          // a name that never ends, deepest down
+        std::string(depth, '[') + "7" + std::string(depth, ']'),  // read in one pass
+    };
+    std::string input;
+    for (const std::string& line : lines) {
+        ASSERT_LE(line.size(), tvxtest::kLongestLine);
+        ASSERT_TRUE(line.size() >= tvxtest::kLongestLine - 2 || line == "-1");
+        input += line + "\n";
+    }
+    tvxtest::Faults small;
+    small.stackLimit = 128 * 1024;
+    const auto expectSame = [&](const std::string& program, const std::vector<std::string>& args,
+                                const std::string& in) {
+        const auto usual = runPiped(program, args, in);
+        const auto run = tvxtest::runWithFaults(program, args, in, small);
+        EXPECT_EQ(run.status, 0) << program << " " << ::testing::PrintToString(args);
+        EXPECT_EQ(run.out, usual.out) << program << " " << ::testing::PrintToString(args);
+        EXPECT_EQ(run.err, usual.err) << program << " " << ::testing::PrintToString(args);
+        return run;
+    };
+    const std::string results = "-1\n-1\n1\n2\n-2\nNAN\n7\n";
+    EXPECT_EQ(expectSame(kBatch, {"-j", "1"}, input).out, results);
+    EXPECT_EQ(expectSame(kBatch, {"-j", "8"}, input).out, results);
+    const auto noted = expectSame(kBatch, {"-j", "8", "-t", "-w"}, input);
+    EXPECT_NE(noted.err.find("3:1: 's' is not a function here"), std::string::npos) << noted.err;
+    std::string paused;
+    for (const std::string& line : lines) paused += line + "\n\n";
+    EXPECT_NE(expectSame(kEnglish, {"-w"}, paused).out.find("=NAN"), std::string::npos);
+    expectSame(kPortuguese, {}, paused);
 }
 
 TEST(ConsolePiped, WarnPrintsNotesBeforeThePause) {

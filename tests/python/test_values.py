@@ -1,7 +1,9 @@
 """Values and rewritten texts against tolvanex-batch, res carried as it carries it."""
 
 import math
+import os
 import struct
+import threading
 import weakref
 
 import pytest
@@ -129,6 +131,37 @@ def test_lines_of_any_length():
     assert tolvanex.rewrite(long_line) == (50001.0, long_line + "+(0)")
     assert tolvanex.eval_many([long_line, "res*2"]) == [50001.0, 100002.0]
     assert tolvanex.Session().eval(long_line) == 50001.0
+
+
+def test_brackets_to_any_depth():
+    """Depth costs heap, not stack: 5 million levels on the main thread (a
+    tenth of that under AddressSanitizer, twenty times slower), and the
+    deepest lines the programs read on a thread with a 64 KiB stack."""
+    depth = 500_000 if "asan" in os.environ.get("LD_PRELOAD", "") else 5_000_000
+    line = "s" + "(" * depth + "1" + ")" * depth  # read the general way
+    assert tolvanex.eval(line) == 1.0
+    assert tolvanex.rewrite(line) == (1.0, line + "+(0)")
+    notes = tolvanex.notes(line)
+    assert [(n.kind, n.column, n.value) for n in notes] == [("name_passed_over", 1, 1.0)]
+    unended = "s" + "(" * depth + "lb(2)" + ")" * depth  # the name's "b" has no partner, deepest down
+    assert [(n.kind, n.column) for n in tolvanex.notes(unended)] == [("name_never_ends", depth + 2)]
+
+    results = []
+    deepest = ["s" + "(" * 998 + "1" + ")" * 998, "s(" + "sin(" * 399 + "2" + ")" * 400,
+               "s(" + "_(" * 665 + "2" + ")" * 666]
+
+    def read():
+        for text in deepest:
+            results.append((tolvanex.eval(text), tolvanex.rewrite(text)[0], len(tolvanex.notes(text))))
+
+    previous = threading.stack_size(64 * 1024)
+    try:
+        thread = threading.Thread(target=read)
+        thread.start()
+        thread.join()
+    finally:
+        threading.stack_size(previous)
+    assert results == [(1.0, 1.0, 1), (2.0, 2.0, 400), (-2.0, -2.0, 1)]
 
 
 @pytest.mark.parametrize("length", [505, 506, 507, 508, 509, 510, 1001])
