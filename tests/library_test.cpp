@@ -160,6 +160,74 @@ TEST(Library, NotesAsData) {
     EXPECT_EQ(notesOf("2+3,5", 0, TVX_FLAT).at(0).column, 3u);
 }
 
+// A callback may evaluate lines of its own on the same thread, deep ones
+// among them: the outer call's notes, texts and value stay its own, and each
+// inner call gives what it gives on its own.
+TEST(Library, ACallbackMayEvaluate) {
+    const std::string deep = "s" + std::string(40, '(') + "1+3,5" + std::string(40, ')') + "x2,5";
+    struct Inner {
+        std::string line;
+        double value;
+        std::string text;
+        std::vector<Seen> notes;
+    };
+    const auto alone = [](const std::string& line) {
+        double value = 0;
+        const std::string text = rewritten(line, 0, 0, &value);
+        return Inner{line, value, text, notesOf(line)};
+    };
+    const Inner expected[] = {alone(deep), alone("((2)+1.5e3"), alone("2+3)")};
+    for (const Inner& outer : expected) {
+        struct Context {
+            const Inner* expected;
+            std::size_t calls;
+            std::vector<Seen> seen;
+            std::vector<std::string> faults;
+        } context{std::begin(expected), 0, {}, {}};
+        const auto callback = [](void* c, const tvx_note* n) {
+            auto& to = *static_cast<Context*>(c);
+            const std::string text(n->text, n->text_length);
+            char sentence[512];
+            tvx_describe(n, TVX_ENGLISH, sentence, sizeof sentence);
+            // Another line in full, through every entry, before this note is read.
+            const Inner& inner = to.expected[to.calls++ % 3];
+            const std::string& line = inner.line;
+            if (!same(tvx_eval(line.data(), line.size(), 0), inner.value)) to.faults.push_back("eval " + line);
+            double value = 0;
+            if (rewritten(line, 0, 0, &value) != inner.text || !same(value, inner.value)) {
+                to.faults.push_back("rewrite " + line);
+            }
+            const std::vector<Seen> innerNotes = notesOf(line);
+            if (innerNotes.size() != inner.notes.size()) to.faults.push_back("notes " + line);
+            for (std::size_t i = 0; i < std::min(innerNotes.size(), inner.notes.size()); ++i) {
+                if (innerNotes[i].column != inner.notes[i].column || innerNotes[i].text != inner.notes[i].text ||
+                    innerNotes[i].english != inner.notes[i].english) {
+                    to.faults.push_back("note " + std::to_string(i) + " of " + line);
+                }
+            }
+            // The outer note, as it was told before the inner calls ran.
+            char again[512];
+            tvx_describe(n, TVX_ENGLISH, again, sizeof again);
+            if (std::string(n->text, n->text_length) != text || std::strcmp(sentence, again) != 0) {
+                to.faults.push_back("outer note at " + std::to_string(n->column) + " changed");
+            }
+            to.seen.push_back({n->kind, n->column, text, n->read_length, n->value, sentence, ""});
+        };
+        ASSERT_FALSE(outer.notes.empty()) << outer.line;
+        const double value = tvx_notes(outer.line.data(), outer.line.size(), 0, 0, callback, &context);
+        EXPECT_TRUE(same(value, outer.value)) << outer.line;
+        EXPECT_EQ(context.faults, std::vector<std::string>{}) << outer.line;
+        ASSERT_EQ(context.seen.size(), outer.notes.size()) << outer.line;
+        for (std::size_t i = 0; i < outer.notes.size(); ++i) {
+            EXPECT_EQ(context.seen[i].column, outer.notes[i].column) << outer.line;
+            EXPECT_EQ(context.seen[i].text, outer.notes[i].text) << outer.line;
+            EXPECT_EQ(context.seen[i].english, outer.notes[i].english) << outer.line;
+        }
+        // And the thread's storage serves the next line as before.
+        EXPECT_EQ(rewritten(outer.line, 0, 0, nullptr), outer.text);
+    }
+}
+
 // A host may keep the numbers in its own code or files: they never change.
 TEST(Library, NoteKindsKeepTheirNumbers) {
     const int numbers[] = {TVX_NOTE_PARTLY_READ,          TVX_NOTE_NOT_A_NUMBER,  TVX_NOTE_CONSTANT_E,
