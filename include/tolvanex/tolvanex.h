@@ -73,7 +73,8 @@ typedef struct tvx_note {
     size_t end_column;  /* one past the last column it is about */
 } tvx_note;
 
-/* Called once a note, in column order; `note` and its text last for the call. */
+/* Called once a note, in column order, after the line has been read; `note`
+ * and its text last for the call. It may call any function here itself. */
 typedef void (*tvx_note_fn)(void* context, const tvx_note* note);
 
 #define TVX_FLAT 1u /* evaluate as a bracket-free expression, as tolvanex-batch --flat */
