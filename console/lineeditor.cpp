@@ -372,6 +372,9 @@ struct LineEditor::Editor {
         } else {
             kept = drawn.size();
             for (std::size_t i = 0; i < kept; ++i) end = after(end, glyphs[i], width);
+            // No cursor movement reaches the state after the last column; the
+            // next row, which the drawing went on to, begins at the same place.
+            if (end.column >= width) end = {end.row + 1, 0};
             if (kept < glyphs.size()) moveTo(bytes, end);
         }
         for (std::size_t i = kept; i < glyphs.size(); ++i) {

@@ -3,6 +3,7 @@
 // the terminal's character set draws them, one cursor step a character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <regex>
@@ -228,6 +229,66 @@ TEST_F(Typing, ACharacterIsOneStepAsWideAsItShows) {
         ASSERT_TRUE(session.waitFor("continue...\r\n")) << locale;
         const std::string result = "=" + throughPipe(kBatch, {"--digits=6"}, "5\xc3\x97\xc3\xa9\n").out;
         EXPECT_NE(session.output().find("\r\n" + crlf(result)), std::string::npos) << locale;
+        session.type("\x04");
+        EXPECT_EQ(session.waitExit(), 0);
+    }
+}
+
+// Waits until the screen shows the line typed as `rows`, from its second
+// row on, with the cursor at `row`, `column`.
+::testing::AssertionResult showsRows(PtySession& s, const std::vector<std::string>& rows, int row, int column) {
+    Screen screen;
+    for (int tries = 0; tries < 100; ++tries) {
+        s.waitFor("\x01 never sent", std::chrono::milliseconds(50));
+        screen = screenOf(s.output(), "utf-8");
+        if (screen.rows.size() > rows.size() && std::equal(rows.begin(), rows.end(), screen.rows.begin() + 1) &&
+            screen.row == row && screen.column == column) {
+            return ::testing::AssertionSuccess();
+        }
+    }
+    std::string shown;
+    for (std::size_t i = 1; i <= rows.size() && i < screen.rows.size(); ++i) shown += "'" + screen.rows[i] + "' ";
+    return ::testing::AssertionFailure() << "the screen shows " << shown << "with the cursor at " << screen.row << ","
+                                         << screen.column;
+}
+
+// A line that fills its row to the window's edge goes on in the next row as
+// it is typed on, key by key, or after the cursor has been elsewhere: the
+// character in the last column stays.
+TEST_F(Typing, ALineGoesOnPastTheWindowsEdge) {
+    const Setting inLocale("LC_ALL", "C.UTF-8");
+    const struct {
+        std::string full;  // 80 columns
+        int lastColumn;    // where its last character starts
+        std::string cut;   // without it
+    } cases[] = {
+        {"1+" + std::string(77, '7') + "8", 79, "1+" + std::string(77, '7')},
+        {"1+" + std::string(76, '7') + "\xe4\xb8\x80", 78, "1+" + std::string(76, '7')},  // a wide one
+    };
+    for (const auto& c : cases) {
+        PtySession session(kEnglish);  // 80 columns
+        ASSERT_TRUE(session.waitFor("data:\r\n") && session.waitForLineEditor());
+        session.type(c.full);
+        ASSERT_TRUE(showsRows(session, {c.full, ""}, 2, 0)) << c.full;
+        session.type("+");
+        ASSERT_TRUE(showsRows(session, {c.full, "+"}, 2, 1)) << c.full;
+        session.type("\x1b[D\x1b[D");  // Left, Left: onto the row above
+        ASSERT_TRUE(showsRows(session, {c.full, "+"}, 1, c.lastColumn)) << c.full;
+        session.type("\x1b[F");
+        ASSERT_TRUE(showsRows(session, {c.full, "+"}, 2, 1)) << c.full;
+        session.type("4");
+        ASSERT_TRUE(showsRows(session, {c.full, "+4"}, 2, 2)) << c.full;
+        session.type("\x7f\x7f\x7f");  // back over the edge
+        ASSERT_TRUE(showsRows(session, {c.cut, ""}, 1, c.lastColumn)) << c.full;
+        session.type(c.full.substr(c.cut.size()));
+        ASSERT_TRUE(showsRows(session, {c.full, ""}, 2, 0)) << c.full;
+        session.type("-1");
+        ASSERT_TRUE(showsRows(session, {c.full, "-1"}, 2, 2)) << c.full;
+        session.type("\r");
+        const std::string result = "=" + throughPipe(kBatch, {"--digits=6"}, c.full + "-1\n").out;
+        ASSERT_TRUE(session.waitFor(crlf(result))) << c.full;
+        session.type("\r");
+        ASSERT_TRUE(session.waitFor("data:\r\n") && session.waitForLineEditor());
         session.type("\x04");
         EXPECT_EQ(session.waitExit(), 0);
     }
