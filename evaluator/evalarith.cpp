@@ -69,6 +69,7 @@ private:
     std::size_t length_;
 };
 
+// name start -> NAME-START | 'r' 'a' 'd' | 'r' ANY ANY 't' | '_' MARKED-NAME-START
 // Names are letter runs before a group that the walk passes over (sin, rad, ...).
 // This and operandEnd stay inline in both kinds of walk, as the hot loop needs.
 [[gnu::always_inline]] inline bool startsName(const WalkText& t, std::size_t w) {
@@ -78,6 +79,7 @@ private:
     return c == '_' && kMarkedNameStarts(t[w + 1]);
 }
 
+// name -> { CHAR | 'b' {CHAR} 'b' } '('
 // The "(" that ends a name starting at w, or kNoPos; a "b ... b" stretch
 // belongs to the name.
 std::size_t nameEnd(const WalkText& t, std::size_t w) {
@@ -89,6 +91,7 @@ std::size_t nameEnd(const WalkText& t, std::size_t w) {
     return kNoPos;
 }
 
+// operand text -> { CHAR | LETTER-MINUS '-' } OPERATOR
 // The operator that ends the operand text starting at w; a "-" directly after
 // an "E", "O", "B" or "H" of the operand belongs to it.
 [[gnu::always_inline]] inline std::size_t operandEnd(const WalkText& t, std::size_t w) {
@@ -153,6 +156,7 @@ public:
     Walk(WalkStorage& storage, double prev, Observer* observer)
         : s_(storage), frames_(framesOf<kObserved>(storage)), prev_(prev), observer_(observer) {}
 
+    // text -> { group | name | operand }, ending with the appended group "(0)"
     // Walks the text of `root`, labelled in the CallStorage last taken, which
     // the walk gives back; empty when a group or a name has no end, or the
     // levels of a group's own text never resolve.
@@ -224,6 +228,7 @@ private:
         else return 0;  // the plain walk never reads it
     }
 
+    // group -> OPEN text CLOSE, its partner found by the brackets' levels
     // A group: its value, raised whole, or its text walked first. Goes on
     // after its ")", or at the start of its text; kNoPos when it has no end.
     std::size_t group(std::size_t w) {
@@ -312,6 +317,7 @@ private:
         return true;
     }
 
+    // name -> NAME-START ... '(' (nameEnd)
     // A name is passed over up to the "(" that ends it; kNoPos when none does.
     std::size_t name(std::size_t w) {
         const std::size_t end = nameEnd(t_, w);
@@ -336,6 +342,7 @@ private:
         observer_->note({kind, column(from), {}, 0, value, column(to - 1) + 1});
     }
 
+    // operand -> operand text OPERATOR (operandEnd); empty after a group
     // An operand text and the operator that ends it.
     std::size_t operand(std::size_t w) {
         const std::size_t op = operandEnd(t_, w);

@@ -16,6 +16,7 @@
 namespace tvx {
 namespace {
 
+// text -> { CHAR | ('[' | ']') ANY }: the bracket and the character after it read as that character
 // Deletes "[" and "]"; the character that moves into a deleted bracket's place is
 // passed over, so of two adjacent brackets only the first goes. Columns, where
 // kept, follow their characters.
@@ -31,6 +32,8 @@ void removeSquareBrackets(std::string& text, Origins* columns) {
     if (columns != nullptr) columns->resize(kept);
 }
 
+// flat text -> operand { OPERAND-END operand } '=', with
+// operand -> { CHAR | LETTER-MINUS '-' }
 // Scans a text that ends with "=" into the lists, each operand's value from
 // `value(operand, first character)`.
 template <typename OperandValue>

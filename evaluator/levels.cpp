@@ -13,6 +13,8 @@
 
 namespace tvx {
 
+// text -> { '(' | ')' | CHAR }: "(" opens a level, ")" closes the level that
+// counting finds; false at a ")" whose search never ends
 bool Levels::label(std::string_view text) {
     parent_.assign(text.size(), 0);
     next_.assign(text.size(), kNoPos);

@@ -46,6 +46,8 @@ public:
     OnePass(std::string_view text, double prev, OnePassStorage& storage)
         : s_(text), prev_(prev), frames_(storage.frames), bases_(storage.bases) {}
 
+    // line -> operand { OPERATOR operand | ')' | swallowed | product operand | ignored } END
+    // (with kFlat: no ")", no group and no product side by side)
     std::optional<double> run() {
         frames_.clear();
         bases_.clear();
@@ -109,6 +111,7 @@ private:
     [[gnu::always_inline]] bool startsPi(std::size_t i) const { return at(i) == kPiWord[0] && at(i + 1) == kPiWord[1]; }
     [[gnu::always_inline]] bool startsE(std::size_t i) const { return at(i) == kEWord[0]; }
 
+    // operand -> '(' | marked | number | 'pi' | 'res' | 'e' | name | quirky | <empty>
     // Reads what stands at i where an operand is expected: a token, a group
     // opening, a name and its group opening, or nothing (an empty operand).
     // False for anything the one pass leaves to the general way.
@@ -135,6 +138,7 @@ private:
         return false;
     }
 
+    // marked -> '_' ( number | 'pi' | 'e' | '(' | 'res' )
     // "_" and a number, "pi" or "e" is one operand, its value negated as
     // operandValue negates it; before a group or "res" it is "_1*" (or, in a
     // flat text, "_res" is one operand).
@@ -151,6 +155,7 @@ private:
         return true;
     }
 
+    // number -> {' '} DIGITS ['.' DIGITS] ['E' ['-'] DIGITS]
     // Blanks, then digits with an optional fraction and an optional exponent
     // "E", "E-". `digits` is where the blanks or digits begin, after any
     // marker. Anything else, such as ".5", "12." or what follows a number in
@@ -181,6 +186,7 @@ private:
         return token(j, JustRead::number, negated ? value * -1.0 : value, i, expectOperand);
     }
 
+    // quirky -> {SPACE} [DIGITS] ['.' [DIGITS]] [exponent] {IGNORED}
     // Any blanks, digits with an optional "." and fraction digits (".5" and
     // "12." too), an optional exponent; then what the operand text holds
     // after the number and the conversion does not take in
@@ -218,6 +224,7 @@ private:
         return {j, isShort ? shortDecimalValue(m, fraction) : toNumber(s.substr(digits, numberEnd - digits))};
     }
 
+    // ignored -> IGNORED {IGNORED}, before what ends an operand
     // After a number at i, what its operand text holds up to an operator, a
     // ")" or the end, and the conversion does not take in ("12,5" is 12):
     // where that ends, or kNoPos.
@@ -227,6 +234,7 @@ private:
         return j > i && endsOperand(s, j) ? j : kNoPos;
     }
 
+    // token -> TEXT {' '}, before what ends an operand
     // The operand that ends at `end`, with any blanks after it, which must
     // then end it: it reads `value` into the frame and goes on after it.
     [[gnu::always_inline]] bool token(std::size_t end, JustRead kind, double value, std::size_t& i,
@@ -249,6 +257,7 @@ private:
     }
     [[gnu::always_inline]] bool endsOperand(std::size_t j) const { return endsOperand(s_, j); }
 
+    // name -> LETTERS '('
     // A name directly before a bracket: passed over.
     [[gnu::always_inline]] bool name(std::size_t& i) {
         if (kFlat) return false;
@@ -271,6 +280,7 @@ private:
         return letters.size() >= 2 && kNameStarts(letters[0]) && letters.find_first_of("bx") == std::string_view::npos;
     }
 
+    // swallowed -> '(' {IGNORED} ')', after "pie" on the line's own level
     // After "pie" on the line's own level, "(" begins no product: the
     // operand text "e(...)" runs to the next operator and is e. Read where
     // the group holds only characters that no pass reads and an operator or
@@ -285,6 +295,7 @@ private:
         return true;
     }
 
+    // follows -> '(' ['(' | 't'] | DIGIT | '_' | 'pi' | 'res' | 'e' | LETTER | other
     // What begins at i after an operand, for the products side by side.
     [[gnu::always_inline]] Follows follower(std::size_t i) const {
         const char c = swept(i);
@@ -300,6 +311,7 @@ private:
         return kLetters(c) ? Follows::otherLetter : Follows::other;
     }
 
+    // product -> <nothing>, between an operand and what follows it (kSideBySide)
     // Whether normalising puts "*" between the operand just read and what
     // begins at i, in every line that the one pass reads (kSideBySide).
     [[gnu::always_inline]] bool sideBySideProduct(std::size_t i) {

@@ -117,6 +117,8 @@ struct Form {
     std::string_view numberText;   // what is read as a number
 };
 
+// operand -> '_' DIGITS ... | '_' ANY ... | ANY ...,
+// where "_res", "_e..." and "_p..." are plain: their marker is the keyword's
 Form formOf(std::string_view operand) {
     const bool negative = operand.starts_with('_') && !operand.starts_with("_res") &&
                           !(operand.size() > 1 && (operand[1] == 'e' || operand[1] == 'p'));
@@ -143,6 +145,7 @@ double numberValue(const Form& f) {
 
 }  // namespace
 
+// operand -> KEYWORD ... | NUMBER ... (marker taken off by formOf)
 double operandValue(std::string_view operand, double prev) {
     const Form f = formOf(operand);
     if (const Keyword* k = keywordAt(f.keywordText)) return keywordValue(*k, prev);
