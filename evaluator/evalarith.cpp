@@ -5,7 +5,7 @@
 // its text, normalised and labelled again. Where that provably changes nothing
 // (see LabelledText::nestsUnchanged), the group is walked in place instead,
 // reading the enclosing text and its labels. Either way the enclosing text
-// waits in a frame of the walk's storage (scratch.h) until the group's value
+// waits in a frame of the walk's storage (walkStorage) until the group's value
 // is known, so that a line may nest as deep as memory allows, on any stack.
 #include <algorithm>
 #include <deque>
@@ -17,18 +17,81 @@
 #include <type_traits>
 #include <vector>
 
+#include "evaluator/evalarith.h"
 #include "evaluator/evalflat.h"
+#include "evaluator/labelledtext.h"
 #include "evaluator/normarith.h"
 #include "evaluator/notation.h"
+#include "evaluator/onepass.h"
 #include "evaluator/operand.h"
 #include "evaluator/readingnotes.h"
 #include "evaluator/reduceops.h"
-#include "evaluator/scratch.h"
 #include "evaluator/text.h"
-#include "evaluator/ways.h"
 
 namespace tvx {
 namespace {
+
+// A text that the walk normalised and labelled itself: the line, or the copy
+// of a group that normalising on its own changes, and so cannot be walked in
+// place.
+struct CallStorage {
+    LabelledText labelled;
+    std::string text;  // the copy of a group's text, normalised
+    Origins origins;   // with an observer, the copy's columns as typed
+};
+
+// A text that the walk is reading: a labelled text from `begin` on, `length`
+// characters and then the appended group. Kept in a frame while the walk
+// reads one of its groups, and taken up again with the group's value.
+struct WalkFrame {
+    const LabelledText* labelled = nullptr;
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    std::size_t values = 0;  // its first value and operator in the walk's lists
+    std::size_t ops = 0;
+    std::size_t close = 0;    // the ")" of the group being read
+    bool afterGroup = false;  // the last thing read was a group
+    bool ownText = false;     // labelled in a CallStorage of its own
+};
+
+// The same in a walk that an observer watches.
+struct WatchedWalkFrame : WalkFrame {
+    std::size_t open = 0;                    // the "(" of the group being read
+    const Origins* origins = nullptr;        // the column as typed of each character of `labelled`
+    std::optional<std::size_t> pendingName;  // a name passed over, told with its group's value
+    std::size_t spans = 0;                   // its first value's columns in the walk's spans
+};
+
+// The walk: the texts left for a group, the lists that every text fills in
+// turn (each text's part after those of the texts that it is nested in), and
+// the texts labelled of their own. The frames are a deque, which grows a
+// block at a time and gives each block back as the walk comes out of it.
+struct WalkStorage {
+    std::deque<WalkFrame> frames;
+    std::deque<WatchedWalkFrame> watchedFrames;
+    OpLists lists;
+    std::vector<ValueSpan> spans;  // with an observer, the columns of every value of `lists`
+    std::vector<std::unique_ptr<CallStorage>> calls;
+    std::size_t callsInUse = 0;
+    std::string flatText;  // an operand or a bracket-free group, for flat scanning
+};
+
+// The walk's storage, one a thread, made when the thread first walks a
+// line. Re-entry: the walk reads nested groups without nesting calls: it
+// keeps the texts it has left for a group in its frames, so that depth costs
+// this storage and not the thread's stack, and it calls nothing that walks.
+//
+// A thread's storage stays small: a library loaded late (by Python) finds
+// it in the few hundred bytes of static TLS that the C library keeps for
+// such libraries, where a TLS descriptor reads its address in two
+// instructions. Beyond them it would be allocated on first use, through a
+// path that glibc 2.36 takes without saving the vector registers: a double
+// that the caller holds there at that moment (`prev`) would be lost. So the
+// walk keeps only a pointer there, and every other stage a few vectors.
+std::unique_ptr<WalkStorage>& walkStorage() {
+    thread_local std::unique_ptr<WalkStorage> kept;
+    return kept;
+}
 
 constexpr std::string_view kSuffix = kAppendedGroup;
 
@@ -405,7 +468,7 @@ private:
 // holds the column of each of its characters and follows the rewriting.
 std::optional<double> evalGeneral(std::string* text, double prev, Observer* observer, Origins* origins) {
     normArith(text, origins, observer);
-    std::unique_ptr<WalkStorage>& kept = scratch().walk;
+    std::unique_ptr<WalkStorage>& kept = walkStorage();
     if (kept == nullptr) kept = std::make_unique<WalkStorage>();
     WalkStorage& storage = *kept;
     CallStorage& call = takeCall(storage);

@@ -1,16 +1,17 @@
 // Flat scanning: a bracket-free text is cut into operands at its operator
 // characters, each operand becomes a double, and the lists are reduced.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "evaluator/evalflat.h"
 #include "evaluator/notation.h"
+#include "evaluator/onepass.h"
 #include "evaluator/operand.h"
 #include "evaluator/readingnotes.h"
 #include "evaluator/reduceops.h"
-#include "evaluator/scratch.h"
 #include "evaluator/text.h"
 
 namespace tvx {
@@ -32,13 +33,21 @@ void removeSquareBrackets(std::string& text, Origins* columns) {
     if (columns != nullptr) columns->resize(kept);
 }
 
+// Flat scanning's lists, kept from line to line, one set a thread.
+// Re-entry: a scan fills them and reduces them before any other flat scan
+// begins; an operand's value, read in between, scans nothing.
+OpLists& flatLists() {
+    thread_local OpLists kept;
+    return kept;
+}
+
 // flat text -> operand { OPERAND-END operand } '=', with
 // operand -> { CHAR | LETTER-MINUS '-' }
 // Scans a text that ends with "=" into the lists, each operand's value from
 // `value(operand, first character)`.
 template <typename OperandValue>
 const OpLists& scan(const std::string& t, OperandValue value) {
-    OpLists& lists = scratch().flatLists;
+    OpLists& lists = flatLists();
     lists.clear();
     std::size_t start = 0;  // first character of the current operand
     for (std::size_t i = 0; i < t.size(); ++i) {
@@ -88,6 +97,12 @@ double flatValue(std::string* text, double prev, Observer* observer, const std::
     noteIgnoredAfterEquals(lists, spans, *observer);
     notePowers(lists, spans, *observer);
     return reduceOps(lists);
+}
+
+double flatGroupValue(std::string_view group, double prev, std::string& text) {
+    if (const std::optional<double> value = evalOnePassFlat(group, prev)) return *value;
+    text.assign(group);
+    return flatValue(&text, prev, nullptr, nullptr);
 }
 
 }  // namespace tvx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "evaluator/observer.h"
 
@@ -19,5 +20,10 @@ void prepareFlat(std::string& text, Origins* columns);
 // operands it reads; `columns` holds the column as typed of every character
 // of *text (the last stands for the "=" added).
 double flatValue(std::string* text, double prev, Observer* observer, const std::size_t* columns);
+
+// The value of a bracket-free group of a normalised text, without an
+// observer: the one pass reads it where it can, flat scanning a copy in
+// `text` where it cannot.
+double flatGroupValue(std::string_view group, double prev, std::string& text);
 
 }  // namespace tvx

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "evaluator/evalarith.h"
 #include "evaluator/evalflat.h"
 #include "evaluator/normarith.h"
 #include "evaluator/notation.h"
 #include "evaluator/onepass.h"
 #include "evaluator/readingnotes.h"
 #include "evaluator/text.h"
-#include "evaluator/ways.h"
 
 namespace tvx {
 namespace {
@@ -62,12 +62,6 @@ double evalFlat(std::string* text, double prev, Observer* observer) {
     Origins columns = typedColumns(text->size());
     prepareFlat(*text, &columns);
     return flatValue(text, prev, &quotes, columns.data());
-}
-
-double flatGroupValue(std::string_view group, double prev, std::string& text) {
-    if (const std::optional<double> value = evalOnePassFlat(group, prev)) return *value;
-    text.assign(group);
-    return flatValue(&text, prev, nullptr, nullptr);
 }
 
 }  // namespace tvx

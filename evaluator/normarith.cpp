@@ -7,7 +7,6 @@
 
 #include "evaluator/notation.h"
 #include "evaluator/passes.h"
-#include "evaluator/scratch.h"
 #include "evaluator/text.h"
 
 namespace tvx {
@@ -147,6 +146,19 @@ void runPass(const std::string& text, const Pass& pass, std::uint8_t bit, const 
 }
 
 // The whole normalisation; the columns are kept only when they are asked for.
+// What a pass writes: the text and, with an observer, its columns; kept from
+// line to line, one pair a thread. Re-entry: normalising runs no other
+// normalising while it has them (an observer told of an insertion must not
+// evaluate a line).
+struct PassBuffers {
+    std::string text;
+    Origins origins;
+};
+PassBuffers& passBuffers() {
+    thread_local PassBuffers kept;
+    return kept;
+}
+
 template <bool kObserved>
 void normalise(std::string& text, const Observation& observation) {
     sweepCharacters(text);
@@ -157,8 +169,9 @@ void normalise(std::string& text, const Observation& observation) {
     }
     text += kAppendedGroup;
     const std::uint8_t mayFire = passesThatMayFire(text);
-    std::string& out = scratch().passText;
-    Origins& outOrigins = scratch().passOrigins;
+    PassBuffers& buffers = passBuffers();
+    std::string& out = buffers.text;
+    Origins& outOrigins = buffers.origins;
     for (int k = 0; k < kPassCount; ++k) {
         const auto bit = static_cast<std::uint8_t>(1u << k);
         if (!(mayFire & bit)) continue;

@@ -29,10 +29,18 @@
 #include "evaluator/operand.h"
 #include "evaluator/passes.h"
 #include "evaluator/reduceops.h"
-#include "evaluator/scratch.h"
 
 namespace tvx {
 namespace {
+
+// The frames and bases, kept from line to line, one set a thread. Re-entry:
+// the one pass is done with them before the general way starts on a line,
+// and calls nothing that reads a line in one pass; the general way reads a
+// bracket-free group through evalOnePassFlat only between its own steps.
+OnePassStorage& onePassStorage() {
+    thread_local OnePassStorage kept;
+    return kept;
+}
 
 // An "e" that a later pass than the implicit products splits off is read as
 // JustRead::lateE: no product follows it.
@@ -396,7 +404,7 @@ private:
     bool lateAfterPi_ = false;  // the "e" comes late after "pi", not after "res"
 };
 
-// Kept apart from the entries, which find the storage in the Scratch: the
+// Kept apart from the entries, which find the storage (onePassStorage): the
 // thread-local access would cost the reading loop registers.
 template <bool kFlat>
 [[gnu::noinline]] std::optional<double> readOnePass(std::string_view text, double prev, OnePassStorage& storage) {
@@ -415,11 +423,11 @@ template <bool kFlat>
 }  // namespace
 
 std::optional<double> evalOnePass(std::string_view line, double prev) {
-    return readOnePass<false>(line, prev, scratch().onePass);
+    return readOnePass<false>(line, prev, onePassStorage());
 }
 
 std::optional<double> evalOnePassFlat(std::string_view text, double prev) {
-    return readOnePass<true>(text, prev, scratch().onePass);
+    return readOnePass<true>(text, prev, onePassStorage());
 }
 
 }  // namespace tvx

@@ -24,7 +24,7 @@ struct OnePassFrame {
     std::size_t untouchedInside = 0;  // frames inside this one only counted; the last is current
 };
 
-// What the one pass keeps from line to line, in the Scratch (scratch.h).
+// What the one pass keeps from line to line (onePassStorage, onepass.cpp).
 struct OnePassStorage {
     std::vector<OnePassFrame> frames;
     Reducer::Bases bases;

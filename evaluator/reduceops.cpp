@@ -5,8 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "evaluator/scratch.h"
-
 namespace tvx {
 
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
@@ -25,6 +23,14 @@ double singlePow(double base, double exponent) {
     return toSingle(std::pow(b, e));
 }
 
+// The bases of the power chains of reduceOps, kept from line to line, one
+// set a thread. Re-entry: reduceOps calls nothing that reduces lists, so no
+// second reduction takes them while one has them.
+Reducer::Bases& listBases() {
+    thread_local Reducer::Bases kept;
+    return kept;
+}
+
 }  // namespace
 
 double signedPow(double base, double exponent, SignOrigin sign) {
@@ -37,7 +43,7 @@ double signedPow(double base, double exponent, SignOrigin sign) {
 }
 
 double reduceOps(OpListsView l) {
-    Reducer r(scratch().listBases);
+    Reducer r(listBases());
     // A missing value is 0, as an empty operand is.
     auto valueAt = [&](std::size_t k) -> Reducer::Base {
         if (k >= l.values.size()) return {0.0, SignOrigin::unknown};

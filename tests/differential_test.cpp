@@ -15,11 +15,11 @@
 #include <sstream>
 #include <string>
 
+#include "evaluator/evalarith.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/labelledtext.h"
 #include "evaluator/notation.h"
 #include "evaluator/onepass.h"
-#include "evaluator/ways.h"
 #include "tests/random_lines.h"
 #include "tests/reference/reference.h"
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "evaluator/evalarith.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/onepass.h"
-#include "evaluator/ways.h"
 #include "tests/reference/reference.h"
 
 namespace {
