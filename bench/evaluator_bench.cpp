@@ -145,11 +145,11 @@ void BM_ReduceOps(benchmark::State& state) {
     tvx::OpLists lists;
     lists.values.reserve(8);
     lists.ops.reserve(8);
-    lists.sig.reserve(8);
+    lists.signs.reserve(8);
     for (auto _ : state) {
         lists.values = {2, 3, 2, 6, 4, 0};
         lists.ops = {'*', '^', '-', '/', '+'};
-        lists.sig = {unknown, whole, unknown, unknown, unknown, whole};
+        lists.signs = {unknown, whole, unknown, unknown, unknown, whole};
         benchmark::DoNotOptimize(tvx::reduceOps(lists));
     }
 }

@@ -26,7 +26,7 @@
 #include "evaluator/operand.h"
 #include "evaluator/readingnotes.h"
 #include "evaluator/reduceops.h"
-#include "evaluator/text.h"
+#include "evaluator/workingtext.h"
 
 namespace tvx {
 namespace {
@@ -100,34 +100,34 @@ constexpr std::string_view kSuffix = kAppendedGroup;
 // normalised itself is its own characters and then the "+(0)" it ends with.
 class WalkText {
 public:
-    explicit WalkText(const WalkFrame& f) : m_(f.labelled), begin_(f.begin), length_(f.length) {}
+    explicit WalkText(const WalkFrame& f) : labelled_(f.labelled), begin_(f.begin), length_(f.length) {}
 
     std::size_t size() const { return length_ + kSuffix.size(); }
     char operator[](std::size_t i) const {
-        if (i < length_) return m_->text[begin_ + i];
+        if (i < length_) return labelled_->text[begin_ + i];
         return i < size() ? kSuffix[i - length_] : '\0';
     }
     bool isGroup(std::size_t i) const {
-        return i < length_ ? m_->levels.level(begin_ + i) > 0 : (*this)[i] == '(' || (*this)[i] == ')';
+        return i < length_ ? labelled_->levels.level(begin_ + i) > 0 : (*this)[i] == '(' || (*this)[i] == ')';
     }
     // The end of the group that starts at i, or kNoPos.
     std::size_t groupEnd(std::size_t i) const {
         if (i >= length_) return i == length_ + 1 ? size() - 1 : kNoPos;
-        const std::size_t next = m_->levels.next(begin_ + i);
+        const std::size_t next = labelled_->levels.next(begin_ + i);
         if (next == kNoPos || next >= begin_ + length_) return kNoPos;
         return next - begin_;
     }
     // Characters i..j-1, all of them before the appended group.
-    std::string_view part(std::size_t i, std::size_t j) const { return m_->text.substr(begin_ + i, j - i); }
+    std::string_view part(std::size_t i, std::size_t j) const { return labelled_->text.substr(begin_ + i, j - i); }
     bool isAppendedGroup(std::size_t i) const { return i == length_ + 1; }
-    const LabelledText& labelled() const { return *m_; }
+    const LabelledText& labelled() const { return *labelled_; }
     std::size_t begin() const { return begin_; }
     // Where character i stands in the labelled text; the appended group that
     // follows a group walked in place counts as its last character.
     std::size_t at(std::size_t i) const { return begin_ + std::min(i, std::max<std::size_t>(length_, 1) - 1); }
 
 private:
-    const LabelledText* m_;
+    const LabelledText* labelled_;
     std::size_t begin_;
     std::size_t length_;
 };
@@ -180,17 +180,17 @@ void giveBackCall(WalkStorage& s) {
 }
 
 // A text whose level search never finishes: the ")" where it stops.
-void noteNeverResolved(const LabelledText& m, const Origins& origins, Observer& observer) {
-    const std::size_t column = origins[m.levels.failedAt()];
+void noteNeverResolved(const LabelledText& labelled, const Origins& origins, Observer& observer) {
+    const std::size_t column = origins[labelled.levels.failedAt()];
     observer.note({NoteKind::neverResolved, column, {}, 0, 0, column + 1});
 }
 
-// The frame of a text normalised and labelled of its own, in `m`.
+// The frame of a text normalised and labelled of its own, in `labelled`.
 template <typename Frame>
-Frame rootFrame(const LabelledText& m, const WalkStorage& s) {
+Frame rootFrame(const LabelledText& labelled, const WalkStorage& s) {
     Frame root;
-    root.labelled = &m;
-    root.length = m.text.size() - kSuffix.size();
+    root.labelled = &labelled;
+    root.length = labelled.text.size() - kSuffix.size();
     root.ownText = true;
     root.values = s.lists.values.size();
     root.ops = s.lists.ops.size();
@@ -326,13 +326,13 @@ private:
     Group groupValue(std::size_t open, std::size_t close, double& value) {
         if (t_.isAppendedGroup(open)) {
             std::string zero(1, '0');
-            value = flatValue(&zero, prev_, nullptr, nullptr);
+            value = flatValue(&zero, prev_, nullptr, {});
             return Group::read;
         }
-        const LabelledText& m = t_.labelled();
+        const LabelledText& labelled = t_.labelled();
         const std::size_t begin = t_.begin() + open + 1, end = t_.begin() + close;
-        const bool nested = m.holdsBrackets(begin, end);
-        if (nested && t_[open] == '(' && m.nestsUnchanged(begin - 1, end)) {
+        const bool nested = labelled.holdsBrackets(begin, end);
+        if (nested && t_[open] == '(' && labelled.nestsUnchanged(begin - 1, end)) {
             // Normalising and labelling the group's text would give it back
             // as this text has it: it is walked in place.
             Frame inner = cur_;
@@ -347,7 +347,7 @@ private:
         if (!nested) {
             if constexpr (kObserved) {
                 s_.flatText.assign(t_.part(open + 1, close));
-                value = flatValue(&s_.flatText, prev_, observer_, cur_.origins->data() + begin);
+                value = flatValue(&s_.flatText, prev_, observer_, OriginsView(*cur_.origins).subspan(begin));
             } else {
                 value = flatGroupValue(t_.part(open + 1, close), prev_, s_.flatText);
             }
@@ -429,7 +429,7 @@ private:
     double operandTextValue(std::string_view operand) {
         if (operand.find_first_of("=-") == std::string_view::npos) return operandValue(operand, prev_);
         s_.flatText.assign(operand);
-        return flatValue(&s_.flatText, prev_, nullptr, nullptr);
+        return flatValue(&s_.flatText, prev_, nullptr, {});
     }
 
     double notedOperand(std::size_t w, std::size_t op) {
@@ -441,10 +441,10 @@ private:
         s_.spans.push_back({column(w), column(op - 1), false});
         const std::size_t first = t_.at(w);
         if (operand.find_first_of("=-") == std::string_view::npos) {
-            return noteOperand(operand, prev_, cur_.origins->data() + first, *observer_);
+            return noteOperand(operand, prev_, OriginsView(*cur_.origins).subspan(first), *observer_);
         }
         s_.flatText.assign(operand);
-        return flatValue(&s_.flatText, prev_, observer_, cur_.origins->data() + first);
+        return flatValue(&s_.flatText, prev_, observer_, OriginsView(*cur_.origins).subspan(first));
     }
 
     // An empty or blank operand at w, before the operator at op: 0.
@@ -472,14 +472,14 @@ std::optional<double> evalGeneral(std::string* text, double prev, Observer* obse
     if (kept == nullptr) kept = std::make_unique<WalkStorage>();
     WalkStorage& storage = *kept;
     CallStorage& call = takeCall(storage);
-    LabelledText& m = call.labelled;
-    if (!m.label(*text)) {
-        if (observer != nullptr) noteNeverResolved(m, *origins, *observer);
+    LabelledText& labelled = call.labelled;
+    if (!labelled.label(*text)) {
+        if (observer != nullptr) noteNeverResolved(labelled, *origins, *observer);
         giveBackCall(storage);
         return std::nullopt;
     }
-    if (observer == nullptr) return Walk<false>(storage, prev, nullptr).run(rootFrame<WalkFrame>(m, storage));
-    WatchedWalkFrame root = rootFrame<WatchedWalkFrame>(m, storage);
+    if (observer == nullptr) return Walk<false>(storage, prev, nullptr).run(rootFrame<WalkFrame>(labelled, storage));
+    WatchedWalkFrame root = rootFrame<WatchedWalkFrame>(labelled, storage);
     root.origins = origins;
     root.spans = storage.spans.size();
     return Walk<true>(storage, prev, observer).run(root);

@@ -12,7 +12,7 @@
 #include "evaluator/operand.h"
 #include "evaluator/readingnotes.h"
 #include "evaluator/reduceops.h"
-#include "evaluator/text.h"
+#include "evaluator/workingtext.h"
 
 namespace tvx {
 namespace {
@@ -72,7 +72,7 @@ void prepareFlat(std::string& text, Origins* columns) {
     removeSquareBrackets(text, columns);
 }
 
-double flatValue(std::string* text, double prev, Observer* observer, const std::size_t* columns) {
+double flatValue(std::string* text, double prev, Observer* observer, OriginsView origins) {
     endAtFirstNul(text);
     const std::size_t length = text->size();
     if (text->empty() || text->back() != '=') *text += '=';
@@ -81,7 +81,7 @@ double flatValue(std::string* text, double prev, Observer* observer, const std::
         return reduceOps(
             scan(t, [prev](std::string_view operand, std::size_t) { return operandValue(operand, prev); }));
     }
-    const auto column = [&](std::size_t i) { return columns[std::min(i, length > 0 ? length - 1 : 0)]; };
+    const auto column = [&](std::size_t i) { return origins[std::min(i, length > 0 ? length - 1 : 0)]; };
     std::vector<ValueSpan> spans;
     const OpLists& lists = scan(t, [&](std::string_view operand, std::size_t at) {
         const std::size_t op = at + operand.size();
@@ -92,7 +92,7 @@ double flatValue(std::string* text, double prev, Observer* observer, const std::
             return operandValue(operand, prev);
         }
         spans.push_back({column(at), column(op - 1), false});
-        return noteOperand(operand, prev, columns + at, *observer);
+        return noteOperand(operand, prev, origins.subspan(at), *observer);
     });
     noteIgnoredAfterEquals(lists, spans, *observer);
     notePowers(lists, spans, *observer);
@@ -102,7 +102,7 @@ double flatValue(std::string* text, double prev, Observer* observer, const std::
 double flatGroupValue(std::string_view group, double prev, std::string& text) {
     if (const std::optional<double> value = evalOnePassFlat(group, prev)) return *value;
     text.assign(group);
-    return flatValue(&text, prev, nullptr, nullptr);
+    return flatValue(&text, prev, nullptr, {});
 }
 
 }  // namespace tvx

@@ -13,7 +13,7 @@
 #include "evaluator/notation.h"
 #include "evaluator/onepass.h"
 #include "evaluator/readingnotes.h"
-#include "evaluator/text.h"
+#include "evaluator/workingtext.h"
 
 namespace tvx {
 namespace {
@@ -51,7 +51,7 @@ double evalArith(std::string* text, double prev, Observer* observer) {
 double evalFlat(std::string* text, double prev) {
     endAtFirstNul(text);
     prepareFlat(*text, nullptr);
-    return flatValue(text, prev, nullptr, nullptr);
+    return flatValue(text, prev, nullptr, {});
 }
 
 double evalFlat(std::string* text, double prev, Observer* observer) {
@@ -61,7 +61,7 @@ double evalFlat(std::string* text, double prev, Observer* observer) {
     endAtFirstNul(text);
     Origins columns = typedColumns(text->size());
     prepareFlat(*text, &columns);
-    return flatValue(text, prev, &quotes, columns.data());
+    return flatValue(text, prev, &quotes, columns);
 }
 
 }  // namespace tvx

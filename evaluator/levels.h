@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "evaluator/text.h"
+#include "evaluator/workingtext.h"
 
 namespace tvx {
 

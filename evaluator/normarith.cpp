@@ -7,7 +7,7 @@
 
 #include "evaluator/notation.h"
 #include "evaluator/passes.h"
-#include "evaluator/text.h"
+#include "evaluator/workingtext.h"
 
 namespace tvx {
 namespace {

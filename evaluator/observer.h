@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
 
 // The column in the line as typed of every character of a working text.
 using Origins = std::vector<std::size_t>;
+// The same read from some character of the text on, by a stage that reads a part of it.
+using OriginsView = std::span<const std::size_t>;
 
 // The columns of a line of `length` characters as typed: 1, 2, ...
 inline Origins typedColumns(std::size_t length) {

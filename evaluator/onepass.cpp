@@ -43,7 +43,7 @@ OnePassStorage& onePassStorage() {
 }
 
 // An "e" that a later pass than the implicit products splits off is read as
-// JustRead::lateE: no product follows it.
+// JustRead::eWithoutProduct: no product follows it.
 constexpr int kImplicitProducts = passIndex(implicitProduct);
 
 // Reads a line, or with kFlat a text as evalFlat reads it. Everything is
@@ -134,7 +134,9 @@ private:
         if (c == ' ' || kDigits(c)) return number(i, i, false, expectOperand);
         if (startsPi(i)) return token(i + kPiWord.size(), JustRead::pi, kPi, i, expectOperand);
         if (startsRes(i)) return token(i + kResWord.size(), JustRead::res, prev_, i, expectOperand);
-        if (startsE(i)) return token(i + kEWord.size(), lateE_ ? JustRead::lateE : JustRead::e, kE, i, expectOperand);
+        if (startsE(i))
+            return token(i + kEWord.size(), nextEWithoutProduct_ ? JustRead::eWithoutProduct : JustRead::e, kE, i,
+                         expectOperand);
         if (kLetters(c)) return name(i);
         if (kSpaces(c) || c == '.') return quirkyNumber(i, i, false, expectOperand);
         if (kOperators(c) || (c == ')' && !kFlat) || i == s_.size()) {
@@ -253,7 +255,7 @@ private:
         if (blanks && (kind == JustRead::res || !endsOperand(j))) return false;  // "res " multiplies the blank
         read(value, SignOrigin::unknown);
         last_ = kind;
-        lateE_ = false;
+        nextEWithoutProduct_ = false;
         i = j;
         expectOperand = false;
         return true;
@@ -295,7 +297,8 @@ private:
     // the end follows it. Inside a group, normalising the group's text again
     // puts a "*" after the "e".
     [[gnu::always_inline]] bool swallowedGroup(std::size_t& i) {
-        if (last_ != JustRead::lateE || !lateAfterPi_ || depth_ != 1 || swept(i) != '(') return false;
+        if (last_ != JustRead::eWithoutProduct || !eWithoutProductAfterPi_ || depth_ != 1 || swept(i) != '(')
+            return false;
         std::size_t j = i + 1;
         while (kIgnoredAfterNumber(at(j))) ++j;
         if (swept(j) != ')' || !endsOperand(j + 1)) return false;
@@ -324,13 +327,13 @@ private:
     // begins at i, in every line that the one pass reads (kSideBySide).
     [[gnu::always_inline]] bool sideBySideProduct(std::size_t i) {
         const Follows next = follower(i);
-        if (last_ == JustRead::lateE && lateAfterPi_ && depth_ > 1 &&
+        if (last_ == JustRead::eWithoutProduct && eWithoutProductAfterPi_ && depth_ > 1 &&
             (next == Follows::group || next == Follows::groupInGroup)) {
             return true;  // "pi*e(" again normalised: the implicit products
         }
         const int pass = kSideBySidePass[static_cast<std::size_t>(last_)][static_cast<std::size_t>(next)];
-        lateE_ = next == Follows::e && pass > kImplicitProducts;
-        lateAfterPi_ = lateE_ && last_ == JustRead::pi;
+        nextEWithoutProduct_ = next == Follows::e && pass > kImplicitProducts;
+        eWithoutProductAfterPi_ = nextEWithoutProduct_ && last_ == JustRead::pi;
         return pass >= 0;
     }
 
@@ -400,8 +403,8 @@ private:
     Reducer::Base pending_{0.0, SignOrigin::unknown};  // the value before the next operator
     std::size_t depth_ = 1;                            // frames open, the line's own included
     JustRead last_ = JustRead::empty;
-    bool lateE_ = false;
-    bool lateAfterPi_ = false;  // the "e" comes late after "pi", not after "res"
+    bool nextEWithoutProduct_ = false;
+    bool eWithoutProductAfterPi_ = false;  // the "e" comes late after "pi", not after "res"
 };
 
 // Kept apart from the entries, which find the storage (onePassStorage): the

@@ -165,7 +165,7 @@ OperandReading readOperand(std::string_view operand, double prev) {
     return r;
 }
 
-double noteOperand(std::string_view operand, double prev, const std::size_t* columns, Observer& observer) {
+double noteOperand(std::string_view operand, double prev, OriginsView origins, Observer& observer) {
     const OperandReading r = readOperand(operand, prev);
     const std::size_t lead = operand.find_first_not_of(' ');
     if (lead == std::string_view::npos) return r.value;  // empty or blank: told by the caller, which sees around it
@@ -173,8 +173,8 @@ double noteOperand(std::string_view operand, double prev, const std::size_t* col
     // The columns typed from the operand's first character that is no blank
     // to its last; `read` of its characters, as bytes typed.
     const auto tell = [&](NoteKind kind, std::size_t read) {
-        const std::size_t readBytes = read > lead ? columns[read] - columns[lead] : 0;
-        observer.note({kind, columns[lead], {}, readBytes, r.value, columns[end - 1] + 1});
+        const std::size_t readBytes = read > lead ? origins[read] - origins[lead] : 0;
+        observer.note({kind, origins[lead], {}, readBytes, r.value, origins[end - 1] + 1});
     };
     if (r.tooLarge) tell(NoteKind::tooLarge, 0);
     if (r.tooSmall) tell(NoteKind::tooSmall, 0);

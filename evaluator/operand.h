@@ -28,8 +28,8 @@ struct OperandReading {
 OperandReading readOperand(std::string_view operand, double prev);
 
 // The value of an operand text, with a note to `observer` where a person may
-// not have meant what it reads; `columns` holds the column as typed of each
+// not have meant what it reads; `origins` holds the column as typed of each
 // of its characters.
-double noteOperand(std::string_view operand, double prev, const std::size_t* columns, Observer& observer);
+double noteOperand(std::string_view operand, double prev, OriginsView origins, Observer& observer);
 
 }  // namespace tvx

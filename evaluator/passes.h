@@ -129,7 +129,7 @@ enum class JustRead : std::uint8_t {
     number,  // a number, or "_" and a number
     pi,
     e,
-    lateE,  // an "e" split off after the implicit products: no product follows it
+    eWithoutProduct,  // an "e" split off after the implicit products: no product follows it
     res,
     group,
     empty,  // no operand before an operator or the end

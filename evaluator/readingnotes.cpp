@@ -47,7 +47,7 @@ double doublePow(double base, double exponent, SignOrigin sign) {
 // Value k as reduceOps reads it: a missing value is 0.
 Reducer::Base valueAt(OpListsView l, std::size_t k) {
     if (k >= l.values.size()) return {0.0, SignOrigin::unknown};
-    return {l.values[k], k < l.sig.size() ? l.sig[k] : SignOrigin::unknown};
+    return {l.values[k], k < l.signs.size() ? l.signs[k] : SignOrigin::unknown};
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ double reduceOps(OpListsView l) {
     // A missing value is 0, as an empty operand is.
     auto valueAt = [&](std::size_t k) -> Reducer::Base {
         if (k >= l.values.size()) return {0.0, SignOrigin::unknown};
-        return {l.values[k], k < l.sig.size() ? l.sig[k] : SignOrigin::unknown};
+        return {l.values[k], k < l.signs.size() ? l.signs[k] : SignOrigin::unknown};
     };
     for (std::size_t j = 0; j < l.ops.size(); ++j) r.op(valueAt(j), l.ops[j]);
     return r.finish(valueAt(l.ops.size()));

@@ -24,34 +24,34 @@ double signedPow(double base, double exponent, SignOrigin sign);
 struct OpListsView {
     std::span<const double> values;
     std::span<const char> ops;
-    std::span<const SignOrigin> sig;
+    std::span<const SignOrigin> signs;
 };
 
 // Operator i joins value i and value i + 1.
 struct OpLists {
     std::vector<double> values;
     std::vector<char> ops;
-    std::vector<SignOrigin> sig;  // sign-origin flags, one per value
+    std::vector<SignOrigin> signs;  // sign-origin flags, one per value
 
     void clear() {
         values.clear();
         ops.clear();
-        sig.clear();
+        signs.clear();
     }
     void addValue(double value, SignOrigin sign) {
         values.push_back(value);
-        sig.push_back(sign);
+        signs.push_back(sign);
     }
-    operator OpListsView() const { return {values, ops, sig}; }
+    operator OpListsView() const { return {values, ops, signs}; }
     // The lists from value `value` and operator `op` on; operator i of the
     // part joins its values i and i + 1.
     OpListsView from(std::size_t value, std::size_t op) const {
-        return {std::span(values).subspan(value), std::span(ops).subspan(op), std::span(sig).subspan(value)};
+        return {std::span(values).subspan(value), std::span(ops).subspan(op), std::span(signs).subspan(value)};
     }
     // Drops the values from `value` on and the operators from `op` on.
     void truncate(std::size_t value, std::size_t op) {
         values.erase(values.begin() + static_cast<std::ptrdiff_t>(value), values.end());
-        sig.erase(sig.begin() + static_cast<std::ptrdiff_t>(value), sig.end());
+        signs.erase(signs.begin() + static_cast<std::ptrdiff_t>(value), signs.end());
         ops.erase(ops.begin() + static_cast<std::ptrdiff_t>(op), ops.end());
     }
 };

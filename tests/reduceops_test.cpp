@@ -17,7 +17,7 @@ struct ArithList {
     tvx::OpLists lists;
     std::vector<double>& values = lists.values;
     std::vector<char>& ops = lists.ops;
-    std::vector<tvx::SignOrigin>& sig = lists.sig;
+    std::vector<tvx::SignOrigin>& sig = lists.signs;
 
     ArithList(std::initializer_list<double> v, const std::string& o, std::vector<tvx::SignOrigin> signs = {}) {
         values = v;
