@@ -8,9 +8,11 @@ import { batch, bytesOf, kMaxLine, outputLines, tolvanex, warnings } from "./hel
 
 const { evaluate, evaluateMany, format, notes, rewrite } = tolvanex;
 
-// The byte column, from 1, of the unit column `column` of `line`.
-function byteColumn(line, column) {
-    return bytesOf(line.slice(0, column - 1)).length + 1;
+// The column that tolvanex-batch -w gives, in characters as typed from 1, of
+// the unit column `column` of `line`: a pair of surrogates is one character,
+// and so is a lone one (a byte that is not UTF-8, as the package reads it).
+function typedColumn(line, column) {
+    return [...line.slice(0, column - 1)].length + 1;
 }
 
 // `lines` are strings; `input` the bytes the batch reads, the lines with
@@ -48,7 +50,7 @@ export function compareWithBatch(lines, input, where) {
         const expectedNotes = told.get(number) ?? [];
         const got = notes(line, prev);
         assert.deepEqual(
-            got.map((n) => byteColumn(line, n.column)),
+            got.map((n) => typedColumn(line, n.column)),
             expectedNotes.map((n) => n.column),
             `${at}: the notes' columns`,
         );
