@@ -75,10 +75,11 @@ double evaluateLine(Block& block, Outcome& outcome, double prev, const Options& 
     const std::string_view text = block.textOf(outcome.text, outcome.textEnd);
     Observer* observer = options.warn ? &notes : nullptr;
     double value;
-    // Only the rewritten text that -t shows needs evalArith's rewriting.
+    // The rewritten text that -t shows goes to `line`, whose storage is kept
+    // from line to line; so do the readings with notes or flat, which rewrite
+    // a copy of the line in any case.
     if (options.flat || options.showText || observer != nullptr) {
-        line.assign(text);
-        value = options.flat ? evalFlat(&line, prev, observer) : evalArith(&line, prev, observer);
+        value = options.flat ? evalFlat(text, prev, line, observer) : evalArith(text, prev, line, observer);
     } else {
         value = evalLine(text, prev);
     }

@@ -42,8 +42,7 @@ const std::pair<const char*, const char*> kTypicalLines[] = {
 void BM_Rewritten(benchmark::State& state, const char* line) {
     std::string text;
     for (auto _ : state) {
-        text = line;
-        benchmark::DoNotOptimize(tvx::evalArith(&text, 6.0));
+        benchmark::DoNotOptimize(tvx::evalArith(line, 6.0, text));
     }
 }
 BENCHMARK_CAPTURE(BM_Rewritten, overview, "2(1+2)^2-res/4");
@@ -124,8 +123,7 @@ BENCHMARK_CAPTURE(BM_MuParser, names, "sin(30)*2*pi+(3)^-2");
 void BM_EvalFlat(benchmark::State& state) {
     std::string text;
     for (auto _ : state) {
-        text = "12.5+7*3-4/2^2";
-        benchmark::DoNotOptimize(tvx::evalFlat(&text, 6.0));
+        benchmark::DoNotOptimize(tvx::evalFlat("12.5+7*3-4/2^2", 6.0, text));
     }
 }
 BENCHMARK(BM_EvalFlat);

@@ -20,8 +20,7 @@ extern "C" __attribute__((noinline)) double measured(bool text, const char* line
     std::string rewritten;
     for (int i = 0; i < n; ++i) {
         if (text) {
-            rewritten = line;
-            sum += tvx::evalArith(&rewritten, 6.0);
+            sum += tvx::evalArith(line, 6.0, rewritten);
         } else {
             sum += tvx::evalLine(line, 6.0);
         }

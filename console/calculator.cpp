@@ -85,7 +85,7 @@ private:
             case ReadStatus::line: {
                 if (terminal_.interactive()) echoed(input_.shown(line_) + '\n');
                 if (warn_) typed_ = line_;
-                const double current = warn_ ? evalArith(&line_, prev_, &notes_) : evalLine(line_, prev_);
+                const double current = evalLine(line_, prev_, {warn_ ? &notes_ : nullptr});
                 prev_ = current;
                 char number[kNumberRoom];
                 return print(text_.result, formatNumber(current, digits_, number).data()) && showNotes();
@@ -173,7 +173,7 @@ private:
     Output out_;
     Terminal terminal_;
     LineEditor input_;
-    std::string line_;    // the line typed, then as the evaluator rewrote it
+    std::string line_;    // the line typed
     std::string typed_;   // with notes on, the line as typed, for their columns
     std::string screen_;  // at a terminal, what is shown since the clear
     double prev_ = 0.0;

@@ -21,9 +21,8 @@ namespace {
 // The general way's value; a text whose brackets never resolve is NaN.
 double resultOf(std::optional<double> walked) { return walked.value_or(kNeverResolved); }
 
-}  // namespace
-
-double evalArith(std::string* text, double prev) {
+// The entries' work on a text of their own, rewritten in place.
+double arithInPlace(std::string* text, double prev) {
     endAtFirstNul(text);
     if (const std::optional<double> value = evalOnePass(*text, prev)) {
         normArith(text);  // the rewritten text, for those who ask for it
@@ -32,6 +31,30 @@ double evalArith(std::string* text, double prev) {
     return resultOf(evalGeneral(text, prev, nullptr, nullptr));
 }
 
+double arithInPlace(std::string* text, double prev, Observer& observer) {
+    TypedQuotes quotes(observer, *text);
+    noteNul(*text, quotes);
+    endAtFirstNul(text);
+    Origins origins = typedColumns(text->size());
+    return resultOf(evalGeneral(text, prev, &quotes, &origins));
+}
+
+double flatInPlace(std::string* text, double prev, Observer* observer) {
+    if (observer == nullptr) {
+        endAtFirstNul(text);
+        prepareFlat(*text, nullptr);
+        return flatValue(text, prev, nullptr, {});
+    }
+    TypedQuotes quotes(*observer, *text);
+    noteNul(*text, quotes);
+    endAtFirstNul(text);
+    Origins columns = typedColumns(text->size());
+    prepareFlat(*text, &columns);
+    return flatValue(text, prev, &quotes, columns);
+}
+
+}  // namespace
+
 double evalLine(std::string_view line, double prev) {
     // The one pass reads no NUL, so only the general way needs the line cut there.
     if (const std::optional<double> value = evalOnePass(line, prev)) return *value;
@@ -39,29 +62,21 @@ double evalLine(std::string_view line, double prev) {
     return resultOf(evalGeneral(&text, prev, nullptr, nullptr));
 }
 
-double evalArith(std::string* text, double prev, Observer* observer) {
-    if (observer == nullptr) return evalArith(text, prev);
-    TypedQuotes quotes(*observer, *text);
-    noteNul(*text, quotes);
-    endAtFirstNul(text);
-    Origins origins = typedColumns(text->size());
-    return resultOf(evalGeneral(text, prev, &quotes, &origins));
+double evalLine(std::string_view line, double prev, Reading reading) {
+    if (reading.observer == nullptr && !reading.flat) return evalLine(line, prev);
+    std::string text;
+    return reading.flat ? evalFlat(line, prev, text, reading.observer) : evalArith(line, prev, text, reading.observer);
 }
 
-double evalFlat(std::string* text, double prev) {
-    endAtFirstNul(text);
-    prepareFlat(*text, nullptr);
-    return flatValue(text, prev, nullptr, {});
+double evalArith(std::string_view line, double prev, std::string& rewritten, Observer* observer) {
+    rewritten.assign(line);
+    if (observer == nullptr) return arithInPlace(&rewritten, prev);
+    return arithInPlace(&rewritten, prev, *observer);
 }
 
-double evalFlat(std::string* text, double prev, Observer* observer) {
-    if (observer == nullptr) return evalFlat(text, prev);
-    TypedQuotes quotes(*observer, *text);
-    noteNul(*text, quotes);
-    endAtFirstNul(text);
-    Origins columns = typedColumns(text->size());
-    prepareFlat(*text, &columns);
-    return flatValue(text, prev, &quotes, columns);
+double evalFlat(std::string_view text, double prev, std::string& rewritten, Observer* observer) {
+    rewritten.assign(text);
+    return flatInPlace(&rewritten, prev, observer);
 }
 
 }  // namespace tvx

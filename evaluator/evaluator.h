@@ -19,18 +19,28 @@
 
 namespace tvx {
 
-// The whole language. Rewrites *text into its normalised form; prev is "res".
-TVX_EVALUATOR_API double evalArith(std::string* text, double prev);
+// How a line is read: `observer`, if any, is told where the reading may
+// surprise a person; `flat` reads it as a bracket-free text, as evalFlat does.
+struct Reading {
+    Observer* observer = nullptr;
+    bool flat = false;
+};
 
-// The value alone, as evalArith gives it, without rewriting a copy of the line.
+// The value of a line; prev is "res". The whole language, or with `flat`
+// the bracket-free reading. The first is the second with the Reading's
+// defaults, spelt out for the programs' usual call.
 TVX_EVALUATOR_API double evalLine(std::string_view line, double prev);
+TVX_EVALUATOR_API double evalLine(std::string_view line, double prev, Reading reading);
 
-// The same, telling `observer` (if any) where the reading may surprise a person.
-TVX_EVALUATOR_API double evalArith(std::string* text, double prev, Observer* observer);
+// The value, and in `rewritten` the line as the evaluator rewrites it into
+// its normalised form (whatever `rewritten` held before is replaced).
+TVX_EVALUATOR_API double evalArith(std::string_view line, double prev, std::string& rewritten,
+                                   Observer* observer = nullptr);
 
-// A bracket-free text. Appends the final "=" to *text and drops square brackets.
-TVX_EVALUATOR_API double evalFlat(std::string* text, double prev);
-TVX_EVALUATOR_API double evalFlat(std::string* text, double prev, Observer* observer);
+// The same for a bracket-free text: `rewritten` is the text cut at its first
+// NUL, with the final "=" appended and square brackets dropped.
+TVX_EVALUATOR_API double evalFlat(std::string_view text, double prev, std::string& rewritten,
+                                  Observer* observer = nullptr);
 
 // Whether the line may read "res": false only where its value, its notes and
 // its rewritten text are the same whatever "res" holds.

@@ -83,8 +83,9 @@ bool noValue(tvx::NoteKind kind) {
     return kNoValue[static_cast<int>(kind)];
 }
 
-double evaluate(std::string& text, double prev, unsigned flags, tvx::Observer* observer) {
-    return (flags & TVX_FLAT) != 0 ? tvx::evalFlat(&text, prev, observer) : tvx::evalArith(&text, prev, observer);
+// The value, and in `rewritten` the text rewritten.
+double rewrite(std::string_view line, double prev, unsigned flags, std::string& rewritten) {
+    return (flags & TVX_FLAT) != 0 ? tvx::evalFlat(line, prev, rewritten) : tvx::evalArith(line, prev, rewritten);
 }
 
 }  // namespace
@@ -98,12 +99,7 @@ double tvx_eval(const char* line, std::size_t length, double prev) {
 
 double tvx_eval_flat(const char* line, std::size_t length, double prev) {
     if (!validLine(line, length)) return kRefused;
-    return orOutOfMemory(
-        [&] {
-            std::string text(lineOf(line, length));
-            return tvx::evalFlat(&text, prev);
-        },
-        refused);
+    return orOutOfMemory([&] { return tvx::evalLine(lineOf(line, length), prev, {.flat = true}); }, refused);
 }
 
 std::size_t tvx_rewrite(const char* line, std::size_t length, double prev, unsigned flags, double* value, char* text,
@@ -112,8 +108,8 @@ std::size_t tvx_rewrite(const char* line, std::size_t length, double prev, unsig
     if (!validLine(line, length) || (text == nullptr && capacity > 0)) return 0;
     return orOutOfMemory(
         [&] {
-            std::string rewritten(lineOf(line, length));
-            const double result = evaluate(rewritten, prev, flags, nullptr);
+            std::string rewritten;
+            const double result = rewrite(lineOf(line, length), prev, flags, rewritten);
             if (value != nullptr) *value = result;
             return copyOut(rewritten, text, capacity);
         },
@@ -127,9 +123,8 @@ double tvx_notes(const char* line, std::size_t length, double prev, unsigned fla
     std::vector<tvx::Note> notes;
     const double result = orOutOfMemory(
         [&] {
-            std::string text(lineOf(line, length));
             tvx::NoteCollector collector;
-            const double value = evaluate(text, prev, flags, &collector);
+            const double value = tvx::evalLine(lineOf(line, length), prev, {&collector, (flags & TVX_FLAT) != 0});
             notes = collector.take();
             return value;
         },

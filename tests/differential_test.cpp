@@ -50,7 +50,7 @@ struct Listener : tvx::Observer {
 void expectSameWithNotes(const std::string& line, double prev, const std::string& text, double value) {
     Listener listener;
     std::string noted = line;
-    EXPECT_TRUE(sameResult(tvx::evalArith(&noted, prev, &listener), value)) << "noted \"" << line << '"';
+    EXPECT_TRUE(sameResult(tvx::evalArith(line, prev, noted, &listener), value)) << "noted \"" << line << '"';
     EXPECT_EQ(noted, text) << "noted \"" << line << '"';
 }
 
@@ -68,18 +68,21 @@ void expectOnePassAgrees(const std::string& line, double prev) {
 void expectSame(const std::string& line, double prev) {
     expectOnePassAgrees(line, prev);
     std::string fast = line, slow = line;
-    const double a = tvx::evalArith(&fast, prev);
+    const double a = tvx::evalArith(line, prev, fast);
     EXPECT_TRUE(sameResult(tvx::evalLine(line, prev), a)) << "value alone \"" << line << '"';
+    Listener heard;
+    EXPECT_TRUE(sameResult(tvx::evalLine(line, prev, {&heard}), a)) << "value alone, noted \"" << line << '"';
     expectSameWithNotes(line, prev, fast, a);
     const double b = ref::evalArith(slow, prev);
     EXPECT_TRUE(sameResult(a, b)) << '"' << line << '"';
     EXPECT_EQ(fast, slow) << '"' << line << '"';
     std::string flatFast = line, flatSlow = line;
-    const double c = tvx::evalFlat(&flatFast, prev);
+    const double c = tvx::evalFlat(line, prev, flatFast);
     Listener listener;
     std::string flatNoted = line;
-    EXPECT_TRUE(sameResult(tvx::evalFlat(&flatNoted, prev, &listener), c)) << "noted flat \"" << line << '"';
+    EXPECT_TRUE(sameResult(tvx::evalFlat(line, prev, flatNoted, &listener), c)) << "noted flat \"" << line << '"';
     EXPECT_EQ(flatNoted, flatFast) << "noted flat \"" << line << '"';
+    EXPECT_TRUE(sameResult(tvx::evalLine(line, prev, {.flat = true}), c)) << "flat value alone \"" << line << '"';
     const double d = ref::evalFlat(flatSlow, prev);
     EXPECT_TRUE(sameResult(c, d)) << "flat \"" << line << '"';
     EXPECT_EQ(flatFast, flatSlow) << "flat \"" << line << '"';

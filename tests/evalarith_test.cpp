@@ -11,7 +11,7 @@
 
 namespace {
 
-double arith(std::string text, double prev = 0) { return tvx::evalArith(&text, prev); }
+double arith(std::string text, double prev = 0) { return tvx::evalArith(std::string(text), prev, text); }
 
 struct ArithCase {
     const char* text;
@@ -72,7 +72,7 @@ TEST(EvalArith, PreviousResultIsRes) {
 
 TEST(EvalArith, LeavesTheNormalisedText) {
     std::string text = "2(1+2)^2-res/4";
-    tvx::evalArith(&text, 6);
+    tvx::evalArith(std::string(text), 6, text);
     EXPECT_EQ(text, "2*(1+2)^2-res/4+(0)");
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kRes = 10;  // the previous result in every case here
 
-double flat(std::string text) { return tvx::evalFlat(&text, kRes); }
+double flat(std::string text) { return tvx::evalFlat(std::string(text), kRes, text); }
 
 struct FlatCase {
     const char* text;
@@ -159,7 +159,7 @@ TEST(EvalFlat, TerminatesAndDropsSquareBrackets) {
     };
     for (const RewriteCase& c : cases) {
         std::string text = c.text;
-        tvx::evalFlat(&text, kRes);
+        tvx::evalFlat(std::string(text), kRes, text);
         EXPECT_EQ(text, c.rewritten);
     }
 }

@@ -53,11 +53,11 @@ TEST(Library, ValuesAndTextsAreTheEvaluators) {
         for (const double prev : {0.0, 6.0}) {
             EXPECT_TRUE(same(tvx_eval(line.data(), line.size(), prev), tvx::evalLine(line, prev))) << line;
             std::string text = line, flat = line;
-            const double value = tvx::evalArith(&text, prev);
+            const double value = tvx::evalArith(std::string(text), prev, text);
             double given = 0;
             EXPECT_EQ(rewritten(line, prev, 0, &given), text) << line;
             EXPECT_TRUE(same(given, value)) << line;
-            const double flatValue = tvx::evalFlat(&flat, prev);
+            const double flatValue = tvx::evalFlat(std::string(flat), prev, flat);
             EXPECT_TRUE(same(tvx_eval_flat(line.data(), line.size(), prev), flatValue)) << line;
             EXPECT_EQ(rewritten(line, prev, TVX_FLAT, &given), flat) << line;
             EXPECT_TRUE(same(given, flatValue)) << line;

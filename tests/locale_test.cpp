@@ -58,7 +58,7 @@ TEST_F(CommaLocale, NumbersReadAsInTheCLocale) {
     for (std::size_t i = 0; i < std::size(kLines); ++i) {
         EXPECT_EQ(tvx::evalLine(kLines[i], 0), inC()[i]) << kLines[i];
         std::string text = kLines[i];
-        EXPECT_EQ(tvx::evalArith(&text, 0), inC()[i]) << kLines[i];
+        EXPECT_EQ(tvx::evalArith(std::string(text), 0, text), inC()[i]) << kLines[i];
     }
 }
 

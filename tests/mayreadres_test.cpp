@@ -53,10 +53,10 @@ Reading readingOf(const std::string& line, double prev) {
     Reading r;
     tvx::NoteCollector notes;
     std::string text = line;
-    r.value = std::bit_cast<std::uint64_t>(tvx::evalArith(&text, prev, &notes));
+    r.value = std::bit_cast<std::uint64_t>(tvx::evalArith(std::string(text), prev, text, &notes));
     r.rewritten = text;
     std::string flat = line;
-    r.flat = std::bit_cast<std::uint64_t>(tvx::evalFlat(&flat, prev, &notes));
+    r.flat = std::bit_cast<std::uint64_t>(tvx::evalFlat(std::string(flat), prev, flat, &notes));
     r.flatText = flat;
     r.line = std::bit_cast<std::uint64_t>(tvx::evalLine(line, prev));
     for (const tvx::Note& n : notes.take()) r.notes.push_back(tvx::describe(n, tvx::kEnglish.notes));

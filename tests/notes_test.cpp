@@ -15,8 +15,8 @@ namespace {
 
 std::vector<std::string> notesOf(std::string line, const tvx::Language& language = tvx::kEnglish, bool flat = false) {
     tvx::NoteCollector notes;
-    if (flat) tvx::evalFlat(&line, 10, &notes);
-    else tvx::evalArith(&line, 10, &notes);
+    if (flat) tvx::evalFlat(std::string(line), 10, line, &notes);
+    else tvx::evalArith(std::string(line), 10, line, &notes);
     std::vector<std::string> out;
     for (const tvx::Note& n : notes.take())
         out.push_back(std::to_string(n.column) + ": " + tvx::describe(n, language.notes));
@@ -211,8 +211,8 @@ TEST(Notes, EveryField) {
     for (const FieldCase& c : cases) {
         std::string line = c.line;
         tvx::NoteCollector collector;
-        if (c.flat) tvx::evalFlat(&line, 10, &collector);
-        else tvx::evalArith(&line, 10, &collector);
+        if (c.flat) tvx::evalFlat(std::string(line), 10, line, &collector);
+        else tvx::evalArith(std::string(line), 10, line, &collector);
         const std::vector<tvx::Note> notes = collector.take();
         ASSERT_EQ(notes.size(), 1u) << '"' << c.line << '"';
         const tvx::Note& n = notes[0];

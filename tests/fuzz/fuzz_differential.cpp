@@ -36,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kLongestCompared) return 0;
     const std::string line(reinterpret_cast<const char*>(data), size);
     std::string fast = line, slow = line;
-    const double value = tvx::evalArith(&fast, 1.5);
+    const double value = tvx::evalArith(std::string(fast), 1.5, fast);
     requireSame(value, ref::evalArith(slow, 1.5), fast, slow);
     requireSame(tvx::evalLine(line, 1.5), value, fast, fast);
     std::string flatFast = line, flatSlow = line;
-    requireSame(tvx::evalFlat(&flatFast, -4), ref::evalFlat(flatSlow, -4), flatFast, flatSlow);
+    requireSame(tvx::evalFlat(std::string(flatFast), -4, flatFast), ref::evalFlat(flatSlow, -4), flatFast, flatSlow);
     // The one pass against the general way directly, so that a rule that
     // changes in one of them alone is found by name.
     if (const std::optional<double> onePass = tvx::evalOnePass(line, 1.5)) {

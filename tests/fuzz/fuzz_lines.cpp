@@ -49,12 +49,12 @@ bool sameBits(double a, double b) {
 
 std::string checkLine(std::string_view line, double& prev) {
     std::string arith(line);
-    const double result = tvx::evalArith(&arith, prev);
+    const double result = tvx::evalArith(std::string(arith), prev, arith);
     if (!sameBits(result, tvx::evalLine(line, prev))) return "the value alone differs for \"" + std::string(line) + '"';
     ColumnCheck check;
     check.line = line;
     std::string noted(line);
-    const double notedResult = tvx::evalArith(&noted, prev, &check);
+    const double notedResult = tvx::evalArith(std::string(noted), prev, noted, &check);
     if (!sameBits(result, notedResult) || noted != arith)
         return "notes changed the result of \"" + std::string(line) + '"';
     if (!check.broken.empty()) return check.broken + " \"" + std::string(line) + '"';
@@ -63,9 +63,10 @@ std::string checkLine(std::string_view line, double& prev) {
     if (arith != normalised) return "the walk changed the normalised text of \"" + std::string(line) + '"';
     if (!normalised.ends_with(tvx::kAppendedGroup)) return "no appended group after \"" + std::string(line) + '"';
     std::string flat(line), flatNoted(line);
-    const double flatResult = tvx::evalFlat(&flat, prev);
+    const double flatResult = tvx::evalFlat(std::string(flat), prev, flat);
     if (flat.empty() || flat.back() != '=') return "no final \"=\" after \"" + std::string(line) + '"';
-    if (!sameBits(flatResult, tvx::evalFlat(&flatNoted, prev, &check)) || flatNoted != flat || !check.broken.empty()) {
+    if (!sameBits(flatResult, tvx::evalFlat(std::string(flatNoted), prev, flatNoted, &check)) || flatNoted != flat ||
+        !check.broken.empty()) {
         return "notes changed the flat reading of \"" + std::string(line) + '"';
     }
     prev = result;
