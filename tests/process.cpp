@@ -17,11 +17,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace tvxtest {
 namespace {
@@ -400,9 +403,24 @@ bool PtySession::canonicalEcho() const {
 }
 
 int PtySession::waitExit() {
-    while (master_ >= 0 && readSome(std::chrono::seconds(10))) {}
+    // Reads on while the program runs, so that it never waits to write; one
+    // that has not ended in time is killed with its process group, and its
+    // status says so.
+    const auto deadline = std::chrono::steady_clock::now() + patience(std::chrono::seconds(30));
     int raw = 0;
-    ::waitpid(pid_, &raw, 0);
+    while (::waitpid(pid_, &raw, WNOHANG) != pid_) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::fprintf(stderr, "the program in the terminal did not end in time; killed\n");
+            ::kill(-pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &raw, 0);
+            break;
+        }
+        if (master_ < 0 || !readSome(std::chrono::milliseconds(20))) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    while (master_ >= 0 && readSome(std::chrono::milliseconds(100))) {}
     pid_ = -1;
     return statusOf(raw);
 }
