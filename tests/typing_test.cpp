@@ -229,6 +229,9 @@ TEST_F(Typing, ACharacterIsOneStepAsWideAsItShows) {
         ASSERT_TRUE(session.waitFor("continue...\r\n")) << locale;
         const std::string result = "=" + throughPipe(kBatch, {"--digits=6"}, "5\xc3\x97\xc3\xa9\n").out;
         EXPECT_NE(session.output().find("\r\n" + crlf(result)), std::string::npos) << locale;
+        // Keys typed before the editor has the terminal pass through its line
+        // mode, which makes a Ctrl-D a NUL.
+        ASSERT_TRUE(session.waitForLineEditor()) << locale;
         session.type("\x04");
         EXPECT_EQ(session.waitExit(), 0);
     }
@@ -286,7 +289,8 @@ TEST_F(Typing, ALineGoesOnPastTheWindowsEdge) {
         ASSERT_TRUE(showsRows(session, {c.full, "-1"}, 2, 2)) << c.full;
         session.type("\r");
         const std::string result = "=" + throughPipe(kBatch, {"--digits=6"}, c.full + "-1\n").out;
-        ASSERT_TRUE(session.waitFor(crlf(result))) << c.full;
+        ASSERT_TRUE(session.waitFor(crlf(result)) && session.waitFor("continue...\r\n") && session.waitForLineEditor())
+            << c.full;
         session.type("\r");
         ASSERT_TRUE(session.waitFor("data:\r\n") && session.waitForLineEditor());
         session.type("\x04");
@@ -326,6 +330,7 @@ TEST_F(Typing, ALocaleThatIsNotUtf8KeepsItsBytes) {
         if (program.path == kEnglish) {
             EXPECT_TRUE(session.output().ends_with(crlf(batchAnswer(typed) + program.pause)));
         }
+        ASSERT_TRUE(session.waitForLineEditor());
         session.type("\r");
         ASSERT_TRUE(session.waitFor("\x1b[2J" + crlf(program.prompt)) && session.waitForLineEditor());
         session.type("\x04");
