@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "strings/printable.h"
+
 namespace tvx {
 namespace {
 
@@ -22,20 +24,6 @@ public:
 private:
     locale_t old_;
 };
-
-void appendEscape(std::string& out, unsigned char c) {
-    switch (c) {
-        case '\0': out += "\\0"; return;
-        case '\t': out += "\\t"; return;
-        case '\n': out += "\\n"; return;
-        case '\r': out += "\\r"; return;
-        default: {
-            static constexpr char kHex[] = "0123456789abcdef";
-            const char escape[] = {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
-            out.append(escape, sizeof escape);
-        }
-    }
-}
 
 Glyph escapedBytes(std::string_view bytes, std::size_t begin, std::size_t end) {
     Glyph g{begin, end, {}, 0, true};

@@ -9,6 +9,8 @@ namespace {
 
 bool isPlainAscii(unsigned char c) { return c >= 0x20 && c < 0x7f; }
 
+}  // namespace
+
 void appendEscape(std::string& out, unsigned char c) {
     switch (c) {
         case '\0': out += "\\0"; return;
@@ -22,8 +24,6 @@ void appendEscape(std::string& out, unsigned char c) {
         }
     }
 }
-
-}  // namespace
 
 std::string printable(std::string_view bytes) {
     const auto plain = [](char c) { return isPlainAscii(static_cast<unsigned char>(c)); };

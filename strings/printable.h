@@ -14,4 +14,7 @@ namespace tvx {
 // other character, UTF-8 letters and signs included, stays as it was.
 std::string printable(std::string_view bytes);
 
+// The escape of one byte, as printable() writes it, appended to `out`.
+void appendEscape(std::string& out, unsigned char c);
+
 }  // namespace tvx

@@ -59,19 +59,7 @@ TEST(ManPage, PortugueseExamples) {
 TEST(ManPage, CalculatorExamples) {
     const auto lines = exampleLines("tolvanex.1");
     ASSERT_GE(lines.size(), 10u);
-    std::string input, expected;
-    for (const std::string& line : lines) {
-        const std::size_t result = line.rfind(" =");
-        ASSERT_NE(result, std::string::npos) << line;
-        input += line.substr(0, line.find_last_not_of(' ', result) + 1) + "\n\n";
-        expected += line.substr(result + 1) + "\n";
-    }
-    std::istringstream shown(tvxtest::runPiped(TVX_CONSOLE_EN, {}, input).out);
-    std::string printed;
-    for (std::string line; std::getline(shown, line);) {
-        if (line.starts_with("=")) printed += line + "\n";
-    }
-    EXPECT_EQ(printed, expected);
+    expectResults(lines, TVX_CONSOLE_EN);
 }
 
 TEST(ManPage, BatchExample) {
