@@ -55,15 +55,28 @@ double notes(std::string_view line, double prev, OnNote&& onNote, unsigned flags
     return value;
 }
 
+// The sizes are this header's; a library loaded later may write more, and
+// then it is asked again with the room it said it needs.
 inline std::string describe(const tvx_note& note, int language = TVX_ENGLISH) {
     std::string text(TVX_DESCRIBE_SIZE(note.text_length), '\0');
-    text.resize(tvx_describe(&note, language, text.data(), text.size()));
+    const std::size_t length = tvx_describe(&note, language, text.data(), text.size());
+    if (length >= text.size()) {
+        text.assign(length + 1, '\0');
+        tvx_describe(&note, language, text.data(), text.size());
+    }
+    text.resize(length);
     return text;
 }
 
 inline std::string format(double value, int digits = TVX_FORMAT_BATCH) {
-    char text[TVX_FORMAT_SIZE];
-    return std::string(text, tvx_format(value, digits, text, sizeof text));
+    std::string text(TVX_FORMAT_SIZE, '\0');
+    const std::size_t length = tvx_format(value, digits, text.data(), text.size());
+    if (length >= text.size()) {
+        text.assign(length + 1, '\0');
+        tvx_format(value, digits, text.data(), text.size());
+    }
+    text.resize(length);
+    return text;
 }
 
 // Whether a note of this kind means that the line has no value (NAN).
