@@ -49,6 +49,18 @@ inline std::vector<PairLine> pairLines() {
         {"unknown_name", "sinh(30)*((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4",
          "sind(30)*((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4"},
         {"pie_group", "((1.25E3-17)*pi*e(2)+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*pie(2)+[8/3]^2)/(2pi-e)+res*_4"},
+        {"trailing_blank", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4 "},
+        {"trailing_tab", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4\t"},
+        {"blank_before_close", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4",
+         "((1.25E3-17)*12.5+[8/3]^2 )/(2pi-e)+res*_4"},
+    };
+    // Lines typed with blanks throughout, beside the same lines without
+    // them; the long forms repeat the whole line, blanks and all.
+    static const Pair kSpaced[] = {
+        {"spaces_around_operators", "12.5+7*3-4/2+1.25E3*4-2^2/8", "12.5 + 7 * 3 - 4 / 2 + 1.25E3 * 4 - 2 ^ 2 / 8"},
+        {"space_after_operators", "12.5+7*3-4/2+1.25E3*4-2^2/8", "12.5+ 7* 3- 4/ 2+ 1.25E3* 4- 2^ 2/ 8"},
+        {"leading_blank", "12.5+7*3-4/2+1.25E3*4-2^2/8", " 12.5+7*3-4/2+1.25E3*4-2^2/8"},
+        {"tabs_around_operators", "12.5+7*3-4/2+1.25E3*4-2^2/8", "12.5\t+\t7*3\t-\t4/2+1.25E3*4-2^2/8"},
     };
     const auto longForm = [](const std::string& last) {
         return repeated("(1.25E3-17)*12.5+[8/3]^2/(2pi-e)-res*_4+", 1500 - last.size()) + last;
@@ -59,6 +71,19 @@ inline std::vector<PairLine> pairLines() {
             const std::string length = isLong ? "/long/" : "/short/";
             lines.push_back({p.name + length + "plain", isLong ? longForm(p.plain) : p.plain});
             lines.push_back({p.name + length + "quirky", isLong ? longForm(p.quirky) : p.quirky});
+        }
+    }
+    for (const Pair& p : kSpaced) {
+        const std::size_t times = 1500 / (std::string(p.quirky).size() + 1);
+        const auto repeatedLine = [times](const std::string& line) {
+            std::string text = line;
+            for (std::size_t k = 1; k < times; ++k) text += "+" + line;
+            return text;
+        };
+        for (const bool isLong : {false, true}) {
+            const std::string length = isLong ? "/long/" : "/short/";
+            lines.push_back({p.name + length + "plain", isLong ? repeatedLine(p.plain) : p.plain});
+            lines.push_back({p.name + length + "quirky", isLong ? repeatedLine(p.quirky) : p.quirky});
         }
     }
     const std::string deep = nested("(", "7", 1001);

@@ -8,6 +8,14 @@
 // group or "res" is read as "_1*", as pass 5 writes it. So the operands,
 // operators and groups are read in the order of the normalised text.
 //
+// Blanks: no pass reads a blank, and the walk takes it as any character of
+// an operand text; only the conversion skips blanks before a number, which
+// is then the same number. So blanks before a number's digits, and after an
+// operand up to an operator, ")" or the end, are read where the operand text
+// holds them; after "res" (pass 6 multiplies the blank) and before anything
+// else (" pi" is 0, "2 (3)" is 2) they are left to the general way, but for
+// blanks after a group that run to a ")" or the end (blanksBeforeClose).
+//
 // Walking: in that text every operand stands between operators or brackets,
 // so each operand text is one token, with the value operandValue gives it:
 // a number through the same toNumber, a keyword its constant. The brackets
@@ -81,6 +89,8 @@ public:
                 // A "(" left open is a group the walk finds no end of.
                 if (depth_ != 1) return kNeverResolved;
                 return kFlat ? r_->finish(pending_) : close();
+            } else if (!kFlat && last_ == JustRead::group && blank(c)) {
+                if ((i = blanksBeforeClose(s_, i)) == kNoPos) return std::nullopt;
             } else if (!kFlat && swallowedGroup(i)) {
                 continue;
             } else if (!kFlat && sideBySideProduct(i)) {
@@ -102,6 +112,10 @@ private:
     // keep the loop's state out of registers.
     [[gnu::always_inline]] static char at(std::string_view s, std::size_t i) { return i < s.size() ? s[i] : '\0'; }
     [[gnu::always_inline]] char at(std::size_t i) const { return at(s_, i); }
+
+    // One of kSpaces: a comparison first, since no other character that
+    // follows an operand so often lies at or below the blank.
+    [[gnu::always_inline]] static bool blank(char c) { return static_cast<unsigned char>(c) <= ' ' && kSpaces(c); }
 
     // The character as the sweep leaves it. A "_" after a letter-minus
     // letter is never read here: the one pass declines a line at those letters.
@@ -131,14 +145,14 @@ private:
             return true;
         }
         if (c == kMarker) return marker(i, expectOperand);
-        if (c == ' ' || kDigits(c)) return number(i, i, false, expectOperand);
+        if (kDigits(c) || blank(c)) return number(i, i, false, expectOperand);
         if (startsPi(i)) return token(i + kPiWord.size(), JustRead::pi, kPi, i, expectOperand);
         if (startsRes(i)) return token(i + kResWord.size(), JustRead::res, prev_, i, expectOperand);
         if (startsE(i))
             return token(i + kEWord.size(), nextEWithoutProduct_ ? JustRead::eWithoutProduct : JustRead::e, kE, i,
                          expectOperand);
         if (kLetters(c)) return name(i);
-        if (kSpaces(c) || c == '.') return quirkyNumber(i, i, false, expectOperand);
+        if (c == '.') return quirkyNumber(i, i, false, expectOperand);
         if (kOperators(c) || (c == ')' && !kFlat) || i == s_.size()) {
             read(0.0, SignOrigin::unknown);  // at the start or after an operator
             last_ = JustRead::empty;
@@ -165,14 +179,14 @@ private:
         return true;
     }
 
-    // number -> {' '} DIGITS ['.' DIGITS] ['E' ['-'] DIGITS]
+    // number -> {SPACE} DIGITS ['.' DIGITS] ['E' ['-'] DIGITS]
     // Blanks, then digits with an optional fraction and an optional exponent
     // "E", "E-". `digits` is where the blanks or digits begin, after any
     // marker. Anything else, such as ".5", "12." or what follows a number in
     // "1.2.3" or "1E+5", is read by quirkyNumber(), kept out of this loop.
     [[gnu::always_inline]] bool number(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
         std::size_t j = digits;
-        while (at(j) == ' ') ++j;
+        while (blank(at(j))) ++j;
         const std::size_t first = j;
         const auto chars = [this](std::size_t k) { return at(k); };
         std::uint64_t m = 0;
@@ -189,9 +203,10 @@ private:
             exponent = true;
         }
         if (at(j) == '.' || at(j) == 'E') return quirkyNumber(i, digits, negated, expectOperand);
-        // The digits' count bounds the mantissa; past it, or with an exponent
-        // or blanks, the full conversion.
-        const bool isShort = !exponent && first == digits && j - first - (fraction > 0) <= kShortDecimalDigits;
+        // The digits' count bounds the mantissa; past it, or with an exponent,
+        // the full conversion. Blanks before the digits change nothing: the
+        // conversion skips them, and only the unmarked number has any.
+        const bool isShort = !exponent && j - first - (fraction > 0) <= kShortDecimalDigits;
         const double value = isShort ? shortDecimalValue(m, fraction) : toNumber(s_.substr(digits, j - digits));
         return token(j, JustRead::number, negated ? value * -1.0 : value, i, expectOperand);
     }
@@ -215,7 +230,6 @@ private:
         const auto chars = [s](std::size_t k) { return at(s, k); };
         std::size_t j = digits;
         while (kSpaces(at(s, j))) ++j;
-        const std::size_t first = j;
         std::uint64_t m = 0;
         const std::size_t whole = readDigits(chars, j, m);
         const std::size_t fraction = at(s, j) == '.' ? readDigits(chars, ++j, m) : 0;
@@ -230,7 +244,7 @@ private:
         while (kIgnoredAfterNumber(at(s, j))) ++j;
         // The products side by side follow a number that ends with a digit.
         if ((j > numberEnd || !kDigits(at(s, j - 1))) && !endsOperand(s, j)) return {kNoPos, 0};
-        const bool isShort = !exponent && first == digits && whole + fraction <= kShortDecimalDigits;
+        const bool isShort = !exponent && whole + fraction <= kShortDecimalDigits;
         return {j, isShort ? shortDecimalValue(m, fraction) : toNumber(s.substr(digits, numberEnd - digits))};
     }
 
@@ -288,6 +302,20 @@ private:
     // after "res" would take no product ("ress(" is all one operand).
     [[gnu::always_inline]] static bool passedOver(std::string_view letters) {
         return letters.size() >= 2 && kNameStarts(letters[0]) && letters.find_first_of("bx") == std::string_view::npos;
+    }
+
+    // closing -> SPACE {SPACE}, after a group and before ')' or END
+    // Blanks after a group, before the ")" of the group around it or the
+    // end: where those blanks run on to that end or ")", they are the
+    // blank-only operand text "  " before the appended "+(0)" of the text
+    // around (that text holds the group, so it is walked with one): a value
+    // 0 that the "+" adds, where it would otherwise add the value 0 of
+    // "(0)", which is then left over. No pass reads a blank, a ")" before
+    // it or a "+" or ")" after it. Where the blanks end, or kNoPos.
+    [[gnu::noinline]] static std::size_t blanksBeforeClose(std::string_view s, std::size_t i) {
+        std::size_t j = i;
+        while (kSpaces(at(s, j))) ++j;
+        return j == s.size() || swept(s, j) == ')' ? j : kNoPos;
     }
 
     // swallowed -> '(' {IGNORED} ')', after "pie" on the line's own level

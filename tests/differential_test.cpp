@@ -236,11 +236,12 @@ TEST(Differential, OnePassNamesInEveryPlace) {
 // Each quirk that the one pass reads, and its near misses that it leaves to
 // the general way, in every kind of place.
 TEST(Differential, QuirksInEveryPlace) {
-    const char* const quirks[] = {"12,5",    "12.5\t",  "\t3",    ".5",       "12.",      "1.2.3",     "1E+5",
-                                  "1.5E",    "1E5E",    "1E-",    "1E_5",     "_.5",      "2.(3)",     "2,5(3)",
-                                  "sind(3)", "sd(3)",   "s(2)",   "ress(2)",  "resad(2)", "lb(2)b(3)", "cepi(2)",
-                                  "sae(2)",  "sae(t)",  "pie(2)", "pie(2,5)", "pie()",    "pie(2)3",   "pie((2))",
-                                  "pie(t)",  "rese(2)", "(",      "((1)",     "res",      "12, 5",     "2 ,5"};
+    const char* const quirks[] = {
+        "12,5",     "12.5\t",    "\t3",     ".5",     "12.",    "1.2.3",   "1E+5",     "1.5E",  "1E5E",
+        "1E-",      "1E_5",      "_.5",     "2.(3)",  "2,5(3)", "sind(3)", "sd(3)",    "s(2)",  "ress(2)",
+        "resad(2)", "lb(2)b(3)", "cepi(2)", "sae(2)", "sae(t)", "pie(2)",  "pie(2,5)", "pie()", "pie(2)3",
+        "pie((2))", "pie(t)",    "rese(2)", "(",      "((1)",   "res",     "12, 5",    "2 ,5",  " 12 ",
+        "\t12",     "12 \t",     "(2) ",    "(2)\t",  "( 2 ) ", "(2) 3",   "(2) *3",   " (2)",  "pi\t"};
     const char* const places[] = {"%",   "2*%",  "%+1", "(%)",  "((%))", "%^2",  "2^-%", "%(3)",
                                   "%pi", "res%", "_%",  "% ",   "%=",    "(%)=", "(%",   "sin(%)",
                                   "%)",  "[%]",  "1-%", "pie%", "2%",    "%%",   "%=%",  "(%)(%)"};
@@ -255,7 +256,7 @@ TEST(Differential, QuirksInEveryPlace) {
 TEST(Differential, OnePassShortNumberBound) {
     for (const char* number : {"9514242627359.937", "9474.996311614687", "91943443.06190379", "999999999999999",
                                "99999999999999.9", "0.00000000000001", "123456789012345", "1234567890123456"}) {
-        for (const char* place : {"%", "_%", "2^-%", "(%)", "%pi", "1+% ", "\t%", "%E+1", "%,5"}) {
+        for (const char* place : {"%", "_%", "2^-%", "(%)", "%pi", "1+% ", "\t%", "%E+1", "%,5", " %", "1+\t%"}) {
             std::string line = place;
             line.replace(line.find('%'), 1, number);
             expectSame(line, 0);
