@@ -136,6 +136,9 @@ private:
 // Names are letter runs before a group that the walk passes over (sin, rad, ...).
 // This and operandEnd stay inline in both kinds of walk, as the hot loop needs.
 [[gnu::always_inline]] inline bool startsName(const WalkText& t, std::size_t w) {
+    if constexpr (kConstantsStartNames) {  // such a constant is read as itself (notation.h)
+        if (constantStartingName([&t](std::size_t k) { return t[k]; }, w)) return false;
+    }
     const char c = t[w];
     if (kNameStarts(c)) return true;
     if (c == 'r') return (t[w + 1] == 'a' && t[w + 2] == 'd') || (t[w + 3] == 't' && !kNoNameAfterRxxT(t[w + 4]));

@@ -158,6 +158,47 @@ inline constexpr Keyword kKeywords[] = {
 // The keyword that begins an operand text, or null; none begins with a digit.
 const Keyword* keywordAt(std::string_view operand);
 
+// What the other rules take from the keywords.
+//
+// An operand "_" and a letter is in its marked form, the marker taken off
+// and the rest read as a number, unless the letter begins a marked
+// constant ("_pi", "_e"): then the operand is matched whole (formOf).
+inline constexpr std::array<bool, 256> kMarkedConstantLetters = [] {
+    std::array<bool, 256> letters{};
+    for (const Keyword& k : kKeywords) {
+        if (!k.isRes && k.negated && k.text.size() > 1) letters[static_cast<unsigned char>(k.text[1])] = true;
+    }
+    return letters;
+}();
+
+// Whether a word would start a name where the walk looks for one (see
+// startsName in evalarith.cpp): a constant whose word does so is read as the
+// constant instead, and the one pass leaves lines with such a word to the
+// general way. No constant of today's does, and then neither checks at all.
+constexpr bool mayStartName(std::string_view word) {
+    if (word.empty()) return false;
+    if (word[0] == kMarker) return word.size() > 1 && kMarkedNameStarts(word[1]);
+    return kNameStarts(word[0]) || word[0] == 'r';
+}
+inline constexpr bool kConstantsStartNames = [] {
+    for (const Keyword& k : kKeywords) {
+        if (!k.isRes && mayStartName(k.text)) return true;
+    }
+    return false;
+}();
+// Whether a constant whose word may start a name begins at j of a text read
+// through at(j) (NUL past its end).
+template <typename CharAt>
+constexpr bool constantStartingName(const CharAt& at, std::size_t j) {
+    for (const Keyword& k : kKeywords) {
+        if (k.isRes || !mayStartName(k.text)) continue;
+        std::size_t n = 0;
+        while (n < k.text.size() && at(j + n) == k.text[n]) ++n;
+        if (n == k.text.size()) return true;
+    }
+    return false;
+}
+
 // A keyword's value; `prev` is "res".
 constexpr double keywordValue(const Keyword& k, double prev) {
     const double value = k.isRes ? prev : k.constant;

@@ -285,6 +285,9 @@ private:
     // A name directly before a bracket: passed over.
     [[gnu::always_inline]] bool name(std::size_t& i) {
         if (kFlat) return false;
+        if constexpr (kConstantsStartNames) {  // a constant whose word may start a name: the general way's
+            if (constantStartingName([this](std::size_t k) { return at(k); }, i)) return false;
+        }
         std::size_t j = i;
         while (kLetters(at(j))) ++j;
         const std::string_view letters = s_.substr(i, j - i);

@@ -121,7 +121,7 @@ struct Form {
 // where "_res", "_e..." and "_p..." are plain: their marker is the keyword's
 Form formOf(std::string_view operand) {
     const bool negative = operand.starts_with('_') && !operand.starts_with("_res") &&
-                          !(operand.size() > 1 && (operand[1] == 'e' || operand[1] == 'p'));
+                          !(operand.size() > 1 && kMarkedConstantLetters[static_cast<unsigned char>(operand[1])]);
     if (!negative) return {false, operand, operand};
     const std::string_view rest = operand.substr(1);
     if (!rest.empty() && kDigits(rest[0])) return {true, rest, rest};
