@@ -11,19 +11,6 @@
 #include "batch/inputready.h"
 
 namespace tvx::batch {
-namespace {
-
-// The LFs from `from` to `to`.
-std::size_t lineEnds(const char* from, const char* to) {
-    std::size_t n = 0;
-    for (const char* p = from;
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(to - p)))) != nullptr; ++p)
-        ++n;
-    return n;
-}
-
-}  // namespace
-
 void BlockReader::readAll() {
     for (std::size_t i = 0; i < options_.expressions.size() && !pipeline_.stopped(); ++i) addExpression(i);
     if (options_.files.empty() && options_.expressions.empty()) readStream(stdin, nullptr);
@@ -78,7 +65,8 @@ void BlockReader::readStream(std::FILE* in, const char* name) {
             const std::size_t before = kept.unfinishedLength();
             char* const read = block.text.get() + block.size;
             block.size += kept.keep(read, static_cast<std::size_t>(n));
-            if (pipeline_.countsLines()) block.lines += lineEnds(read, block.text.get() + block.size);
+            if (pipeline_.countsLines())
+                block.lines += lineEnds({read, static_cast<std::size_t>(block.text.get() + block.size - read)});
             if (kept.unfinishedLength() != before + static_cast<std::size_t>(n)) openChecked = true;
             else if (before == 0) openChecked = checked;
             if (block.size >= pipeline_.blockBytes() || block.lines >= kBlockLines) cutBlock(kept, name, openChecked);

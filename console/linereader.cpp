@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
 #else
 #include <unistd.h>
+#endif
+#ifdef __SSE2__
+#include <emmintrin.h>
 #endif
 
 namespace tvx {
@@ -84,6 +88,32 @@ std::size_t KeptLines::keep(char* data, std::size_t size) {
     while (last[-1] != '\n') --last;
     length_ = static_cast<std::size_t>(end - last);
     return static_cast<std::size_t>(last - data) + std::min(length_, keep_);
+}
+
+// Sixteen characters at a time where the processor compares that many at
+// once, four such steps to each sum: a line of typical length costs a few
+// instructions, where a search for each LF in turn costs a call a line.
+std::size_t lineEnds(std::string_view text) {
+    const char* from = text.data();
+    const char* const to = from + text.size();
+    std::size_t n = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    const auto found = [&lf](const char* at) {  // -1 in each byte that is an LF, else 0
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lf);
+    };
+    __m128i sums = zero;  // the LFs, in two halves
+    for (; to - from >= 64; from += 64) {
+        const __m128i each =
+            _mm_add_epi8(_mm_add_epi8(found(from), found(from + 16)), _mm_add_epi8(found(from + 32), found(from + 48)));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_sub_epi8(zero, each), zero));
+    }
+    for (; to - from >= 16; from += 16) sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_sub_epi8(zero, found(from)), zero));
+    std::uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), sums);
+    n = static_cast<std::size_t>(halves[0] + halves[1]);
+#endif
+    return n + static_cast<std::size_t>(std::count(from, to, '\n'));
 }
 
 ReadStatus nextLine(std::string_view& rest, std::size_t limit, std::string_view& line) {

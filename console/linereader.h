@@ -51,6 +51,9 @@ private:
     std::size_t length_ = 0;  // characters of the line not yet ended, all read so far
 };
 
+// The LFs in `text`.
+std::size_t lineEnds(std::string_view text);
+
 // Takes the next line off `rest`, which holds whole lines and at the end of
 // the input perhaps one without its LF: `line`, without its LF or CR LF, or
 // tooLong (and `line` empty), or end once `rest` is empty.

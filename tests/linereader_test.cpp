@@ -1,8 +1,10 @@
 // Reading lines of any length, and telling a failed read from the end of input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,27 @@ TEST(KeptLines, KeepsLittleOfLongLines) {
     const ReadStatus expected[] = {ReadStatus::line,    ReadStatus::tooLong, ReadStatus::line, ReadStatus::line,
                                    ReadStatus::tooLong, ReadStatus::tooLong, ReadStatus::end};
     for (const ReadStatus status : expected) EXPECT_EQ(tvx::nextLine(rest, 5, line), status);
+}
+
+// Every LF counted, wherever it falls against the steps of sixteen
+// characters, among bytes of every value, and in runs of any length.
+TEST(LineEnds, CountsEveryLf) {
+    std::mt19937 rng(35);
+    std::uniform_int_distribution<int> byte(0, 255), coin(0, 3);
+    std::string text(300, '\0');
+    for (char& c : text) c = coin(rng) == 0 ? '\n' : static_cast<char>(byte(rng));
+    for (std::size_t from = 0; from < 17; ++from) {
+        for (std::size_t size = 0; from + size <= text.size(); ++size) {
+            const std::string_view part(text.data() + from, size);
+            ASSERT_EQ(tvx::lineEnds(part), static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n')))
+                << from << " " << size;
+        }
+    }
+    for (const std::size_t lfs : {15, 16, 4095, 4096, 4097, 70000}) {
+        EXPECT_EQ(tvx::lineEnds(std::string(lfs, '\n')), lfs);
+        EXPECT_EQ(tvx::lineEnds(std::string(lfs, '\n') + "x"), lfs);
+    }
+    EXPECT_EQ(tvx::lineEnds(std::string(1000, '\x8a')), 0u);  // the LF's bits and the sign bit
 }
 
 }  // namespace
