@@ -15,9 +15,10 @@ namespace tvx::batch {
 
 // -e expressions, empty files and such in one block, at most.
 inline constexpr std::size_t kBlockParts = 4096;
-// Lines in one block, past which it goes out after the read: each line
-// keeps a record of its own until the block is taken back, so with -j N
-// blocks of short lines are cut short (with -j 1, one block is out).
+// Lines in one block, past which it goes out after the read: a line with
+// notes, or one that waits for res, keeps a record of its own until the
+// block is taken back, so with -j N blocks of short lines are cut short
+// (with -j 1, one block is out).
 inline constexpr std::size_t kBlockLines = 16384;
 
 // What the reading thread puts in a block, in the order -j 1 takes it.
@@ -31,10 +32,13 @@ struct ReadPart {
     bool tooLong = false;            // expression: longer than a line may be (and no text kept)
 };
 
-// What a thread of the pool makes of a block: a line, a refused line or a
-// step, with what it prints.
+// What a thread of the pool makes of a block: a run of lines with their
+// results, a line with its notes, a refused line or a step, with what it
+// prints.
 struct Outcome {
-    enum class Kind : std::uint8_t { line, tooLong, flush, failure };
+    // results: lines of one part, one after another, evaluated without notes
+    // and with all but the first checked; their result lines are [out, outEnd).
+    enum class Kind : std::uint8_t { results, line, tooLong, flush, failure };
     Kind kind;
     bool checked;
     bool pending = false;  // a leading line that may read res: evaluated once res is known
@@ -42,6 +46,7 @@ struct Outcome {
     std::size_t text = 0, textEnd = 0;  // the line, in Block::text
     std::size_t out = 0, outEnd = 0;    // its result line, in Block::out
     std::size_t err = 0, errEnd = 0;    // its notes, in Block::err, each "COLUMN: text" and an LF
+    std::size_t lines = 1;              // results: the lines of the run
 };
 
 struct Block {

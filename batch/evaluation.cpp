@@ -13,7 +13,8 @@ namespace tvx::batch {
 namespace {
 
 void evaluateAll(Block& block, const Options& options) {
-    // A record for each line and each step (a last line without its LF ends a part).
+    // A record for each run of lines, each line with notes and each step (a
+    // last line without its LF ends a part), at most.
     block.outcomes.reserve(block.lines + block.parts.size());
     NoteCollector notes;
     std::string line;
@@ -28,6 +29,17 @@ void evaluateAll(Block& block, const Options& options) {
             } else {
                 prev = evaluateLine(block, outcome, prev, options, notes, line);
                 known = true;
+                if (!options.warn) {  // its result alone, which goes on the run before it where it may
+                    if (!block.outcomes.empty()) {
+                        Outcome& run = block.outcomes.back();
+                        if (run.kind == Outcome::Kind::results && run.part == outcome.part && outcome.checked) {
+                            run.outEnd = outcome.outEnd;
+                            ++run.lines;
+                            return;
+                        }
+                    }
+                    outcome.kind = Outcome::Kind::results;
+                }
             }
         }
         block.outcomes.push_back(outcome);

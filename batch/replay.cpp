@@ -23,7 +23,7 @@ Replay::Replay(const Options& options) : options_(options), out_(fileno(stdout))
 void Replay::replay(Block& block) {
     double prev = prev_;
     const std::size_t evaluated = block.out.size();  // the pool's results; later ones are the pending lines'
-    std::size_t taken = 0;                           // the pool's results before this are in results_
+    std::size_t taken = 0;                           // the pool's results before this are in results_ or written
     std::uint32_t part = UINT32_MAX;
     for (Outcome& outcome : block.outcomes) {
         if (outcome.part != part) {
@@ -36,11 +36,11 @@ void Replay::replay(Block& block) {
             stopped_ = true;
             return;
         }
-        if (outcome.kind == Outcome::Kind::line && !outcome.pending && !options_.warn) {
-            if (results_.size() + (outcome.outEnd - taken) >= kResultBlock) {
-                results_.append(block.out, taken, outcome.outEnd - taken);
-                taken = outcome.outEnd;
-                writeResults();
+        if (outcome.kind == Outcome::Kind::results) {
+            number_ += outcome.lines;
+            if (!takeRun(block, outcome, taken)) {
+                stopped_ = true;
+                return;
             }
             continue;
         }
@@ -48,6 +48,7 @@ void Replay::replay(Block& block) {
         taken = outcome.out;
         const ReadPart& p = block.parts[outcome.part];
         switch (outcome.kind) {
+            case Outcome::Kind::results: break;
             case Outcome::Kind::flush: handOver(); break;
             case Outcome::Kind::tooLong: refuseLine(p.name, number_); break;
             case Outcome::Kind::failure: reportFailure(p); break;
@@ -60,6 +61,27 @@ void Replay::replay(Block& block) {
     }
     results_.append(block.out, taken, evaluated - taken);
     prev_ = block.lastKnown ? block.last : prev;
+}
+
+// The results of a run of lines from `taken`, written where -j 1 writes
+// them: after the line whose result brings those waiting to kResultBlock
+// bytes. -j 1 asks before each line of the run but its first whether the
+// output has failed, and stops there; so does this. False once stopped.
+bool Replay::takeRun(const Block& block, const Outcome& run, std::size_t& taken) {
+    const bool failed = out_.failed();  // before the first line, which goes on all the same
+    const std::size_t end = failed ? block.out.find('\n', run.out) + 1 : run.outEnd;
+    while (results_.size() + (end - taken) >= kResultBlock) {
+        const std::size_t through = block.out.find('\n', taken + (kResultBlock - results_.size()) - 1) + 1;
+        if (results_.empty()) {
+            out_.write(std::string_view(block.out).substr(taken, through - taken));
+        } else {
+            results_.append(block.out, taken, through - taken);
+            writeResults();
+        }
+        taken = through;
+        if (taken != run.outEnd && out_.failed()) return false;
+    }
+    return end == run.outEnd;
 }
 
 int Replay::finish(bool outOfMemory) {

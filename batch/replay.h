@@ -21,8 +21,8 @@ public:
     explicit Replay(const Options& options);
 
     // The leading lines that read res, now that it is known, and every line
-    // and step of `block` in order. The results of plain lines go on in
-    // runs, written where -j 1 writes them.
+    // and step of `block` in order. The results of lines without notes go on
+    // in runs, written where -j 1 writes them.
     void replay(Block& block);
 
     // The output failed: nothing more is to be read or written.
@@ -33,6 +33,7 @@ public:
     int finish(bool outOfMemory);
 
 private:
+    bool takeRun(const Block& block, const Outcome& run, std::size_t& taken);
     void emit(const Block& block, const Outcome& outcome, const char* name);
     void refuseLine(const char* name, std::size_t number);
     void reportFailure(const ReadPart& part);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -306,6 +307,52 @@ TEST(Jobs, FewerThreadsWithinAMemoryLimit) {
         ASSERT_EQ(run.status, one.status) << jobs << ": " << contents(err).substr(0, 300);
         EXPECT_TRUE(contents(out) == one.out) << jobs;
         EXPECT_TRUE(contents(err) == one.err) << jobs;
+    }
+}
+
+// Results go out 16384 bytes at a time, each time after the line whose
+// result brings those waiting to that many; a write refused there stops the
+// program before the next line. Here the first read of 64 KiB ends inside a
+// line, so that the results of its last lines wait beside those of the next
+// block, and the write that is refused falls on `refusedAt`: a line refused
+// right after it is never reached, one line sooner it is told.
+TEST(Jobs, WriteRefusedWhereResultsGoOut) {
+    const tvxtest::TempFolder folder;
+    const std::string input = folder.path() + "/lines", out = folder.path() + "/out", err = folder.path() + "/err";
+    const auto contents = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    struct Case {
+        const char* line;  // three bytes a line, with the LF
+        rlim_t written;    // what the output file may hold: the writes before the refused one
+        int refusedAt;     // the line after which the refused write comes
+    };
+    // "11\n" gives results of 3 bytes, "01\n" of 2 (the 24576th ends at 16384 waiting).
+    for (const Case& c : {Case{"11", 3 * 16386, 21848}, Case{"01", 2 * 16384, 24576}}) {
+        for (const int before : {c.refusedAt - 1, c.refusedAt}) {
+            {
+                std::ofstream lines(input);
+                for (int i = 0; i < before; ++i) lines << c.line << '\n';
+                lines << std::string(2000, '1') << '\n' << c.line << '\n';
+            }
+            for (const char* jobs : {"-j1", "-j2", "-j8"}) {
+                const rlim_t bytes = c.written;
+                const FileRun run = runFromFile(kBatch, input, {jobs}, out, err, [bytes] {
+                    const rlimit limit{bytes, bytes};
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                    ::signal(SIGXFSZ, SIG_IGN);
+                });
+                const std::string what = std::string(jobs) + ", the long line after " + std::to_string(before);
+                const std::string said = contents(err);
+                EXPECT_EQ(run.status, 1) << what;
+                EXPECT_NE(said.find("write error: File too large"), std::string::npos) << what << ": " << said;
+                EXPECT_EQ(said.find(std::to_string(before + 1) + ": line too long") != std::string::npos,
+                          before < c.refusedAt)
+                    << what << ": " << said;
+                EXPECT_EQ(contents(out).size(), c.written) << what;
+            }
+        }
     }
 }
 
