@@ -34,7 +34,9 @@ public:
 
 private:
     bool takeRun(const Block& block, const Outcome& run, std::size_t& taken);
-    void emit(const Block& block, const Outcome& outcome, const char* name);
+    // Kept in the replay's loop (it is defined in replay.cpp, which alone
+    // calls it): out of line it costs a line that reads res 22 instructions.
+    [[gnu::always_inline]] inline void emit(const Block& block, const Outcome& outcome, const char* name);
     void refuseLine(const char* name, std::size_t number);
     void reportFailure(const ReadPart& part);
     void handOver();
