@@ -14,7 +14,8 @@
 // operand up to an operator, ")" or the end, are read where the operand text
 // holds them; after "res" (pass 6 multiplies the blank) and before anything
 // else (" pi" is 0, "2 (3)" is 2) they are left to the general way, but for
-// blanks after a group that run to a ")" or the end (blanksBeforeClose).
+// blanks after a group, before an operator, a ")" or the end: an operand
+// text of their own, the value 0 (blanksAfterGroup).
 //
 // Walking: in that text every operand stands between operators or brackets,
 // so each operand text is one token, with the value operandValue gives it:
@@ -24,11 +25,16 @@
 // exactly what is read here, with "+(0)" after it.
 //
 // Reducing: each frame feeds the same Reducer the walk's lists feed, in the
-// same order, a group's value raised whole, an empty operand as 0, and the
-// appended group "+(0)" for the line and for every group holding brackets;
-// a bracket-free group is reduced as evalFlat reduces it, without one.
+// same order (where blanks after a group give a frame a value more than its
+// operators, each operator joins the value that has waited longest: feed()),
+// a group's value raised whole, an empty operand as 0, and the appended group
+// "+(0)" for the line and for every group holding brackets; a bracket-free
+// group is reduced as evalFlat reduces it, without one.
 #include "evaluator/onepass.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -55,21 +61,59 @@ OnePassStorage& onePassStorage() {
 constexpr int kImplicitProducts = passIndex(implicitProduct);
 
 // Reads a line, or with kFlat a text as evalFlat reads it. Everything is
-// inlined into run(), where the position stays in a register.
-template <bool kFlat>
+// inlined into run(), where the position stays in a register. A line in
+// which a frame holds more values than operators (readBlankOperand) is read
+// on from there with kWaiting, so that the others pay nothing for it.
+template <bool kFlat, bool kWaiting = false>
 class OnePass {
+    // With kWaiting, each frame's values that wait, after those of the
+    // frames around it: the few that a line holds at once, or the line is
+    // left to the general way.
+    struct Waiting {
+        std::array<Reducer::Base, kOnePassMostWaiting> values;
+        std::size_t size = 0;
+    };
+
 public:
     OnePass(std::string_view text, double prev, OnePassStorage& storage)
         : s_(text), prev_(prev), frames_(storage.frames), bases_(storage.bases) {}
 
-    // line -> operand { OPERATOR operand | ')' | swallowed | product operand | ignored } END
+    // line -> operand { OPERATOR operand | ')' | swallowed | product operand | ignored | blankOperand } END
     // (with kFlat: no ")", no group and no product side by side)
-    std::optional<double> run() {
+    [[gnu::always_inline]] std::optional<double> run() {
         frames_.clear();
         bases_.clear();
-        r_ = &frames_.emplace_back(bases_, false).reducer;
-        std::size_t i = 0;
-        bool expectOperand = true;
+        r_ = &frames_.emplace_back(bases_, false, 0).reducer;
+        return readFrom(0, true);
+    }
+
+    // The reader's state where a reading with kWaiting takes over.
+    struct State {
+        Reducer* r;
+        Reducer::Base pending;
+        std::size_t depth;
+        JustRead last;
+        bool nextEWithoutProduct;
+        bool eWithoutProductAfterPi;
+    };
+    [[gnu::noinline]] static std::optional<double> readOnFrom(std::string_view text, double prev,
+                                                              OnePassStorage& storage, const State& state,
+                                                              std::size_t i) {
+        OnePass reader(text, prev, storage);
+        reader.r_ = state.r;
+        reader.pending_ = state.pending;
+        reader.depth_ = state.depth;
+        reader.last_ = state.last;
+        reader.nextEWithoutProduct_ = state.nextEWithoutProduct;
+        reader.eWithoutProductAfterPi_ = state.eWithoutProductAfterPi;
+        Waiting waiting;
+        reader.waiting_ = &waiting;
+        if (!reader.readBlankOperand()) return std::nullopt;
+        return reader.readFrom(i, false);
+    }
+
+private:
+    [[gnu::always_inline]] std::optional<double> readFrom(std::size_t i, bool expectOperand) {
         for (;;) {
             if (expectOperand) {
                 if (!operand(i, expectOperand)) return std::nullopt;
@@ -77,7 +121,7 @@ public:
             }
             const char c = swept(i);
             if (kOperators(c)) {
-                reducer().op(pending_, c);
+                feed(c);
                 ++i;
                 expectOperand = true;
             } else if (c == ')' && !kFlat) {
@@ -90,11 +134,19 @@ public:
                 if (depth_ != 1) return kNeverResolved;
                 return kFlat ? r_->finish(pending_) : close();
             } else if (!kFlat && last_ == JustRead::group && blank(c)) {
-                if ((i = blanksBeforeClose(s_, i)) == kNoPos) return std::nullopt;
+                if ((i = blanksAfterGroup(s_, i)) == kNoPos) return std::nullopt;
+                if (kOperators(swept(i))) {
+                    if constexpr (!kWaiting) {
+                        return OnePass<kFlat, true>::readOnFrom(
+                            s_, prev_, onePassStorage(),
+                            {r_, pending_, depth_, last_, nextEWithoutProduct_, eWithoutProductAfterPi_}, i);
+                    }
+                    if (!readBlankOperand()) return std::nullopt;
+                }
             } else if (!kFlat && swallowedGroup(i)) {
                 continue;
             } else if (!kFlat && sideBySideProduct(i)) {
-                reducer().op(pending_, '*');
+                feed('*');
                 expectOperand = true;
             } else if (const std::size_t end = last_ == JustRead::number ? ignoredAfterNumber(s_, i) : kNoPos;
                        end != kNoPos) {
@@ -105,7 +157,6 @@ public:
         }
     }
 
-private:
     // The readings of the text below come in two forms: members for the
     // reading loop, and static functions of the text for what is read
     // seldom, kept out of line: a call that took the reader along would
@@ -174,7 +225,8 @@ private:
         if (kFlat)
             return startsRes(next) && token(next + kResWord.size(), JustRead::res, -1.0 * prev_, i, expectOperand);
         if (swept(next) != '(' && !startsRes(next)) return false;
-        reducer().op({-1.0, SignOrigin::unknown}, '*');
+        read(-1.0, SignOrigin::unknown);
+        feed('*');
         i = next;
         return true;
     }
@@ -307,18 +359,55 @@ private:
         return letters.size() >= 2 && kNameStarts(letters[0]) && letters.find_first_of("bx") == std::string_view::npos;
     }
 
-    // closing -> SPACE {SPACE}, after a group and before ')' or END
-    // Blanks after a group, before the ")" of the group around it or the
-    // end: where those blanks run on to that end or ")", they are the
-    // blank-only operand text "  " before the appended "+(0)" of the text
-    // around (that text holds the group, so it is walked with one): a value
-    // 0 that the "+" adds, where it would otherwise add the value 0 of
-    // "(0)", which is then left over. No pass reads a blank, a ")" before
-    // it or a "+" or ")" after it. Where the blanks end, or kNoPos.
-    [[gnu::noinline]] static std::size_t blanksBeforeClose(std::string_view s, std::size_t i) {
+    // blankOperand -> SPACE {SPACE}, after a group and before OPERATOR, ')' or END
+    // Blanks after a group are an operand text of their own, which the walk
+    // reads (it is not empty) as the value 0, with an unknown sign, after
+    // the group's value: no pass reads a blank, nor a ")" before it, nor an
+    // operator or ")" after it. So a frame then holds one value more than
+    // the operators between them: every later operator joins the value read
+    // one before the one it follows (see feed()), and the last value, that
+    // of the appended "(0)" where no other is left over, takes no part. The
+    // text holds the group, so it is walked with the appended "+(0)" (the
+    // line, or a group holding brackets); before a ")" or the end, that "+"
+    // then adds the blanks' 0 in place of the 0 of "(0)". Where the blanks
+    // end, or kNoPos where anything else follows them.
+    [[gnu::noinline]] static std::size_t blanksAfterGroup(std::string_view s, std::size_t i) {
         std::size_t j = i;
         while (kSpaces(at(s, j))) ++j;
-        return j == s.size() || swept(s, j) == ')' ? j : kNoPos;
+        const char c = swept(s, j);
+        return j == s.size() || c == ')' || kOperators(c) ? j : kNoPos;
+    }
+    // The blanks' value, after the group's, which waits for the operator.
+    // The frame is the group's enclosing one, which reads with a reducer.
+    // Read with kWaiting, which keeps them; false where too many wait.
+    [[gnu::always_inline]] bool readBlankOperand() {
+        if (waiting_->size == kOnePassMostWaiting) return false;
+        waiting_->values[waiting_->size++] = pending_;
+        read(0.0, SignOrigin::unknown);
+        last_ = JustRead::empty;
+        return true;
+    }
+
+    // The operator c after the value just read, for the current frame: it
+    // joins the value that has waited longest, where any waits, and the
+    // value just read waits in its turn.
+    [[gnu::always_inline]] void feed(char c) {
+        Reducer& r = reducer();
+        if constexpr (kWaiting) feedWaiting(r, frames_.back(), *waiting_, pending_, c);
+        else r.op(pending_, c);
+    }
+    [[gnu::always_inline]] static void feedWaiting(Reducer& r, const OnePassFrame& frame, Waiting& waiting,
+                                                   Reducer::Base value, char c) {
+        Reducer::Base* const q = waiting.values.data() + frame.waitFrom;
+        const std::size_t n = waiting.size - frame.waitFrom;
+        if (n == 0) {
+            r.op(value, c);
+            return;
+        }
+        const Reducer::Base left = q[0];
+        std::copy(q + 1, q + n, q);
+        q[n - 1] = value;
+        r.op(left, c);
     }
 
     // swallowed -> '(' {IGNORED} ')', after "pie" on the line's own level
@@ -375,11 +464,14 @@ private:
         ++depth_;
     }
 
+    // Where a new frame's waiting values begin.
+    [[gnu::always_inline]] std::size_t waitingCount() const { return kWaiting ? waiting_->size : 0; }
+
     // The current frame's reducer, kept from its first operator on.
     [[gnu::always_inline]] Reducer& reducer() {
         if (r_ == nullptr) {
             --frames_.back().untouchedInside;
-            r_ = &frames_.emplace_back(bases_, false).reducer;
+            r_ = &frames_.emplace_back(bases_, false, waitingCount()).reducer;
         }
         return *r_;
     }
@@ -396,8 +488,14 @@ private:
         OnePassFrame& frame = frames_.back();
         double value;
         if (frame.holdsBrackets || depth_ == 1) {
-            frame.reducer.op(pending_, '+');
-            value = frame.reducer.finish({0.0, SignOrigin::whole});
+            if constexpr (kWaiting) feed('+');
+            else frame.reducer.op(pending_, '+');
+            Reducer::Base last{0.0, SignOrigin::whole};
+            if constexpr (kWaiting) {
+                if (waiting_->size > frame.waitFrom) last = waiting_->values[frame.waitFrom];
+                waiting_->size = frame.waitFrom;
+            }
+            value = frame.reducer.finish(last);
         } else {
             value = frame.reducer.finish(pending_);
         }
@@ -421,7 +519,7 @@ private:
     [[gnu::always_inline]] void enclosingReads() {
         if (frames_.back().untouchedInside > 0) {  // its first value: it holds brackets
             --frames_.back().untouchedInside;
-            frames_.emplace_back(bases_, true);
+            frames_.emplace_back(bases_, true, waitingCount());
         }
         r_ = &frames_.back().reducer;
     }
@@ -430,6 +528,9 @@ private:
     double prev_;
     std::vector<OnePassFrame>& frames_;
     Reducer::Bases& bases_;
+    // With kWaiting, each frame's values that wait, after those of the
+    // frames around it.
+    Waiting* waiting_ = nullptr;
     Reducer* r_ = nullptr;                             // the current frame's; none while it is only counted
     Reducer::Base pending_{0.0, SignOrigin::unknown};  // the value before the next operator
     std::size_t depth_ = 1;                            // frames open, the line's own included

@@ -18,11 +18,19 @@ namespace tvx {
 // read nothing yet, as in "(((", and a group that reads one value and closes,
 // as in "(2)", are only counted: deep nesting keeps no storage for them.
 struct OnePassFrame {
-    OnePassFrame(Reducer::Bases& bases, bool brackets) : reducer(bases), holdsBrackets(brackets) {}
+    OnePassFrame(Reducer::Bases& bases, bool brackets, std::size_t waiting)
+        : reducer(bases), holdsBrackets(brackets), waitFrom(waiting) {}
     Reducer reducer;
     bool holdsBrackets;
     std::size_t untouchedInside = 0;  // frames inside this one only counted; the last is current
+    // Where its values that wait for a later operator begin in the
+    // reading's list of them, which they end while it is the innermost frame.
+    std::size_t waitFrom;
 };
+
+// The most values that wait at once for a later operator in a line that
+// the one pass reads: blanks after a group are a value of their own.
+inline constexpr std::size_t kOnePassMostWaiting = 64;
 
 // What the one pass keeps from line to line (onePassStorage, onepass.cpp).
 struct OnePassStorage {

@@ -237,11 +237,13 @@ TEST(Differential, OnePassNamesInEveryPlace) {
 // the general way, in every kind of place.
 TEST(Differential, QuirksInEveryPlace) {
     const char* const quirks[] = {
-        "12,5",     "12.5\t",    "\t3",     ".5",     "12.",    "1.2.3",   "1E+5",     "1.5E",  "1E5E",
-        "1E-",      "1E_5",      "_.5",     "2.(3)",  "2,5(3)", "sind(3)", "sd(3)",    "s(2)",  "ress(2)",
-        "resad(2)", "lb(2)b(3)", "cepi(2)", "sae(2)", "sae(t)", "pie(2)",  "pie(2,5)", "pie()", "pie(2)3",
-        "pie((2))", "pie(t)",    "rese(2)", "(",      "((1)",   "res",     "12, 5",    "2 ,5",  " 12 ",
-        "\t12",     "12 \t",     "(2) ",    "(2)\t",  "( 2 ) ", "(2) 3",   "(2) *3",   " (2)",  "pi\t"};
+        "12,5",    "12.5\t",  "\t3",    ".5",       "12.",       "1.2.3",       "1E+5",
+        "1.5E",    "1E5E",    "1E-",    "1E_5",     "_.5",       "2.(3)",       "2,5(3)",
+        "sind(3)", "sd(3)",   "s(2)",   "ress(2)",  "resad(2)",  "lb(2)b(3)",   "cepi(2)",
+        "sae(2)",  "sae(t)",  "pie(2)", "pie(2,5)", "pie()",     "pie(2)3",     "pie((2))",
+        "pie(t)",  "rese(2)", "(",      "((1)",     "res",       "12, 5",       "2 ,5",
+        " 12 ",    "\t12",    "12 \t",  "(2) ",     "(2)\t",     "( 2 ) ",      "(2) 3",
+        "(2) *3",  " (2)",    "pi\t",   "(2) ^2",   "(1) -(2) ", "((1) ^2) +1", "(2)\t\t/(3) (4)"};
     const char* const places[] = {"%",   "2*%",  "%+1", "(%)",  "((%))", "%^2",  "2^-%", "%(3)",
                                   "%pi", "res%", "_%",  "% ",   "%=",    "(%)=", "(%",   "sin(%)",
                                   "%)",  "[%]",  "1-%", "pie%", "2%",    "%%",   "%=%",  "(%)(%)"};
@@ -250,6 +252,37 @@ TEST(Differential, QuirksInEveryPlace) {
             for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, quirk);
             expectSame(line, -2);
         }
+    }
+}
+
+// Lines as people type them: a blank, and a tab, at every place of usual
+// lines, between operators and operands, at either end and beside groups.
+TEST(Differential, BlanksInEveryPlace) {
+    std::mt19937 rng(35);
+    int onePass = 0, lines = 0;
+    for (int n = 0; n < 600; ++n) {
+        const std::string usual = tvxtest::usualLine(rng);
+        for (std::size_t at = 0; at <= usual.size(); ++at) {
+            for (const char* blank : {" ", "\t", "  "}) {
+                std::string line = usual;
+                line.insert(at, blank);
+                onePass += tvx::evalOnePass(line, 0).has_value();
+                ++lines;
+                expectSame(line, n % 2 == 0 ? -1.5 : 4);
+                if (HasFailure()) return;
+            }
+        }
+    }
+    EXPECT_GT(onePass, lines / 5);  // a blank before a group after an operator is the general way
+}
+
+// As many values waiting at once as the one pass holds, and one more.
+TEST(Differential, ValuesThatWait) {
+    for (const std::size_t n : {tvx::kOnePassMostWaiting - 1, tvx::kOnePassMostWaiting, tvx::kOnePassMostWaiting + 1}) {
+        std::string line;
+        for (std::size_t k = 0; k < n; ++k) line += k % 3 == 0 ? "(2) ^" : k % 3 == 1 ? "(_1)\t*" : "((3) -1) /";
+        expectSame(line + "2", 1.5);
+        expectSame("(" + line + "2) -" + line, 1.5);
     }
 }
 

@@ -63,11 +63,12 @@ TEST(OnePass, ReadsTheUsualNotation) {
 // table lists, and "pie(2)" on the line's own level and inside a group.
 TEST(OnePass, ReadsLinesOneCharacterAway) {
     for (const char* text :
-         {"1.",       ".5",          "_1.",    "2*.5",       "1.2.3",    "1E+5",       "1.5E*2",   "2,5",
-          "12,5+1",   "1\t+2",       "\t1+2",  "(2,5)",      "2=",       "(1+2)=",     "((7))=",   "2+=",
-          "=",        "pi=",         "(1",     "((1)+2",     "2*(3",     "sd(3)",      "sind(30)", "2sind(3)",
-          "resad(2)", "sae(tan(1))", "pie(2)", "pie(2,5)+1", "(pie(2))", "(pie((2)))", "2+pie()",  "12 + 7 * 3",
-          "\t12+7",   "12+\t7",      "(1+2) ", "((1) )*2",   "[2]\t",    "(_1 ) ",     "((2)\t\t)"}) {
+         {"1.",       ".5",          "_1.",      "2*.5",       "1.2.3",    "1E+5",        "1.5E*2",      "2,5",
+          "12,5+1",   "1\t+2",       "\t1+2",    "(2,5)",      "2=",       "(1+2)=",      "((7))=",      "2+=",
+          "=",        "pi=",         "(1",       "((1)+2",     "2*(3",     "sd(3)",       "sind(30)",    "2sind(3)",
+          "resad(2)", "sae(tan(1))", "pie(2)",   "pie(2,5)+1", "(pie(2))", "(pie((2)))",  "2+pie()",     "12 + 7 * 3",
+          "\t12+7",   "12+\t7",      "(1+2) ",   "((1) )*2",   "(2) +1",   "(1 + 2) * 3", "((1) ^2) /2", "(2)\t-(3) ",
+          "[2]\t",    "(_1 ) ",      "((2)\t\t)"}) {
         EXPECT_TRUE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
@@ -85,13 +86,27 @@ TEST(OnePass, AnOpenBracketLeftOpenIsNotANumber) {
 // walking, or is not the usual notation at all: left to the general way.
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
     for (const char* text :
-         {"1)",     "1E_5",    "1E-+5", "2B-3",      "pie2",     "rese(2)", "e(tan(1))", "res((2))", "res 2",
-          "2 (3)",  "(2) +1",  " pi",   "2^--3",     "_sin(30)", "__2",     "_",         "esin(1)",  "abs(1)",
-          "exp(1)", "sin 1",   "5=3",   "lb(2)b(8)", "2X3",      "2^ -3",   "_.5",       "2.(3)",    "2,5(3)",
-          "res=",   "ress(2)", "s(2)",  "rad2(1)",   "pie(2)3",  "pie(2x)", "pie(2)(3)", "2==",      "1E5E+2",
-          "(2).5",  "six(2)",  "(2) 3", " (2)",      "2+ (3)",   "(2) (3)", "(2) pi",    "pi\t+1"}) {
+         {"1)",      "1E_5",  "1E-+5",     "2B-3",     "pie2",    "rese(2)",   "e(tan(1))", "res((2))", "res 2",
+          "2 (3)",   " pi",   "2^--3",     "_sin(30)", "__2",     "_",         "esin(1)",   "abs(1)",   "exp(1)",
+          "sin 1",   "5=3",   "lb(2)b(8)", "2X3",      "2^ -3",   "_.5",       "2.(3)",     "2,5(3)",   "res=",
+          "ress(2)", "s(2)",  "rad2(1)",   "pie(2)3",  "pie(2x)", "pie(2)(3)", "2==",       "1E5E+2",   "(2).5",
+          "six(2)",  "(2) 3", " (2)",      "2+ (3)",   "(2) (3)", "(2) pi",    "pi\t+1"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
+}
+
+// Blanks after a group are a value of their own, which waits for the
+// operator after the next; so many wait at once, and no more.
+TEST(OnePass, ValuesThatWaitAreBounded) {
+    const auto waiting = [](std::size_t n) {
+        std::string line;
+        for (std::size_t k = 0; k < n; ++k) line += "(1) +";
+        return line + "1";
+    };
+    EXPECT_TRUE(tvx::evalOnePass(waiting(tvx::kOnePassMostWaiting), 0).has_value());
+    EXPECT_FALSE(tvx::evalOnePass(waiting(tvx::kOnePassMostWaiting + 1), 0).has_value());
+    // Those of a group are done with when it closes.
+    EXPECT_TRUE(tvx::evalOnePass("(" + waiting(tvx::kOnePassMostWaiting) + ")*" + waiting(2), 0).has_value());
 }
 
 TEST(OnePass, FlatTextsAreOneOperandBetweenOperators) {
