@@ -15,7 +15,10 @@
 // holds them; after "res" (pass 6 multiplies the blank) and before anything
 // else (" pi" is 0, "2 (3)" is 2) they are left to the general way, but for
 // blanks after a group, before an operator, a ")" or the end: an operand
-// text of their own, the value 0 (blanksAfterGroup).
+// text of their own, the value 0 (blanksAfterGroup); and for blanks and a
+// "(" where an operand begins: an operand text that runs on past the "(",
+// the value 0, whose brackets belong to operand texts up to the "(" 's
+// partner (swallowedOperand).
 //
 // Walking: in that text every operand stands between operators or brackets,
 // so each operand text is one token, with the value operandValue gives it:
@@ -95,6 +98,7 @@ public:
         JustRead last;
         bool nextEWithoutProduct;
         bool eWithoutProductAfterPi;
+        std::size_t swallowed;
     };
     [[gnu::noinline]] static std::optional<double> readOnFrom(std::string_view text, double prev,
                                                               OnePassStorage& storage, const State& state,
@@ -106,6 +110,7 @@ public:
         reader.last_ = state.last;
         reader.nextEWithoutProduct_ = state.nextEWithoutProduct;
         reader.eWithoutProductAfterPi_ = state.eWithoutProductAfterPi;
+        reader.swallowed_ = state.swallowed;
         Waiting waiting;
         reader.waiting_ = &waiting;
         if (!reader.readBlankOperand()) return std::nullopt;
@@ -125,12 +130,19 @@ private:
                 ++i;
                 expectOperand = true;
             } else if (c == ')' && !kFlat) {
+                if (swallowed_ > 0) {  // inside an operand text after its number
+                    if (last_ != JustRead::number || (i = swallowedTail(s_, i, swallowed_)) == kNoPos) {
+                        return std::nullopt;
+                    }
+                    continue;
+                }
                 if (depth_ == 1) return std::nullopt;
                 pending_ = {close(), SignOrigin::whole};
                 last_ = JustRead::group;
                 ++i;
             } else if (i == s_.size()) {
                 // A "(" left open is a group the walk finds no end of.
+                if (!kFlat && swallowed_ > 0) return std::nullopt;
                 if (depth_ != 1) return kNeverResolved;
                 return kFlat ? r_->finish(pending_) : close();
             } else if (!kFlat && last_ == JustRead::group && blank(c)) {
@@ -139,7 +151,8 @@ private:
                     if constexpr (!kWaiting) {
                         return OnePass<kFlat, true>::readOnFrom(
                             s_, prev_, onePassStorage(),
-                            {r_, pending_, depth_, last_, nextEWithoutProduct_, eWithoutProductAfterPi_}, i);
+                            {r_, pending_, depth_, last_, nextEWithoutProduct_, eWithoutProductAfterPi_, swallowed_},
+                            i);
                     }
                     if (!readBlankOperand()) return std::nullopt;
                 }
@@ -191,6 +204,7 @@ private:
     [[gnu::always_inline]] bool operand(std::size_t& i, bool& expectOperand) {
         const char c = swept(i);
         if (c == '(' && !kFlat) {
+            if (swallowed_ > 0) return false;
             open();
             ++i;
             return true;
@@ -271,7 +285,53 @@ private:
     // 1+5). An operand text that holds more than the number must end there.
     [[gnu::always_inline]] bool quirkyNumber(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
         const NumberRead n = readQuirkyNumber(s_, digits);
-        return n.end != kNoPos && token(n.end, JustRead::number, negated ? n.value * -1.0 : n.value, i, expectOperand);
+        if (n.end != kNoPos) {
+            return token(n.end, JustRead::number, negated ? n.value * -1.0 : n.value, i, expectOperand);
+        }
+        if (kFlat || negated) return false;
+        const std::size_t end = swallowedOperand(s_, digits, swallowed_);
+        return end != kNoPos && token(end, JustRead::number, 0.0, i, expectOperand);
+    }
+
+    // swallowing -> SPACE {SPACE} '(' tail
+    // tail -> { DIGIT | IGNORED | '(' | ')' }, before OPERATOR, END or the frame's ')'
+    // Blanks and a "(" where an operand begins: the walk stands on the
+    // blank, which no level number marks, so the operand text runs from it
+    // to the next operator, the "(" and what follows it included. Its value
+    // is 0 (the conversion finds no number after the blanks, no keyword
+    // begins with a blank). The "(" and every bracket of the operand texts
+    // after it, up to its partner, are characters of operand texts
+    // (`swallowed` counts those open): the brackets pair as they stand, the
+    // line being balanced, so the frame's own ")" is the one that comes
+    // with none open. They are read here only where no pass reads them: no
+    // "(" after a digit or a ")" (the products of passes 1 and 2), no digit
+    // after a ")" (pass 3), no letter and no marker; and where no walk
+    // stands on them (a ")" directly after an operator or a group would
+    // begin a group: the reader declines the line there, and where a "("
+    // would open a group of its own while any is open).
+    [[gnu::noinline]] static std::size_t swallowedOperand(std::string_view s, std::size_t i, std::size_t& swallowed) {
+        std::size_t j = i;
+        while (kSpaces(at(s, j))) ++j;
+        if (j == i || swept(s, j) != '(') return kNoPos;
+        return swallowedTail(s, j, swallowed);
+    }
+    // The tail from j, a "(" or ")" of it, on; where it ends, or kNoPos.
+    [[gnu::noinline]] static std::size_t swallowedTail(std::string_view s, std::size_t j, std::size_t& swallowed) {
+        for (;; ++j) {
+            const char c = swept(s, j);
+            const char before = swept(s, j - 1);
+            if (c == '(') {
+                if (kDigits(before) || before == ')') return kNoPos;
+                ++swallowed;
+            } else if (c == ')') {
+                if (swallowed == 0) return j;
+                --swallowed;
+            } else if (kIgnoredAfterNumber(c)) {
+                if (kDigits(c) && before == ')') return kNoPos;
+            } else {
+                return j == s.size() || kOperators(c) ? j : kNoPos;
+            }
+        }
     }
     struct NumberRead {
         std::size_t end;  // of the operand text, or kNoPos
@@ -343,7 +403,7 @@ private:
         std::size_t j = i;
         while (kLetters(at(j))) ++j;
         const std::string_view letters = s_.substr(i, j - i);
-        if (swept(j) != '(' || !(isOnePassName(letters) || passedOver(letters))) return false;
+        if (swept(j) != '(' || !(isOnePassName(letters) || passedOver(letters)) || swallowed_ > 0) return false;
         open();
         i = j + 1;
         return true;
@@ -537,6 +597,7 @@ private:
     JustRead last_ = JustRead::empty;
     bool nextEWithoutProduct_ = false;
     bool eWithoutProductAfterPi_ = false;  // the "e" comes late after "pi", not after "res"
+    std::size_t swallowed_ = 0;            // "(" of the current frame's operand texts still open
 };
 
 // Kept apart from the entries, which find the storage (onePassStorage): the
