@@ -29,7 +29,7 @@ void evaluateAll(Block& block, const Options& options) {
             } else {
                 prev = evaluateLine(block, outcome, prev, options, notes, line);
                 known = true;
-                if (!options.warn) {  // its result alone, which goes on the run before it where it may
+                if (outcome.errEnd == outcome.err) {  // its result alone, which goes on the run before it where it may
                     if (!block.outcomes.empty()) {
                         Outcome& run = block.outcomes.back();
                         if (run.kind == Outcome::Kind::results && run.part == outcome.part && outcome.checked) {

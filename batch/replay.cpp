@@ -97,9 +97,8 @@ int Replay::finish(bool outOfMemory) {
 void Replay::emit(const Block& block, const Outcome& outcome, const char* name) {
     results_.append(block.out, outcome.out, outcome.outEnd - outcome.out);
     if (results_.size() >= kResultBlock) writeResults();
-    if (!options_.warn) return;
-    handOver();  // each note after its result, where both go to one place
     if (outcome.errEnd == outcome.err) return;
+    handOver();  // each note after its result, where both go to one place
     const std::string where = place(name, number_) + ':';
     std::string notes;
     for (std::size_t at = outcome.err; at < outcome.errEnd;) {
