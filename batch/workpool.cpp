@@ -2,6 +2,7 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/resource.h>
 #endif
 #ifndef _WIN32
 #include <sys/mman.h>
@@ -25,6 +26,16 @@ namespace {
 constexpr std::size_t kThreadStack = std::size_t{1} << 20;
 #endif
 
+#ifdef __GLIBC__
+bool addressSpaceLimited() {
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY) return true;
+    }
+    return false;
+}
+#endif
+
 }  // namespace
 
 // Threads start as the tasks come, one for each task that finds none idle,
@@ -37,11 +48,13 @@ WorkPool::WorkPool(unsigned threads, std::size_t workBytes)
     : queue_(new Queue), wanted_(threads), workBytes_(workBytes), growing_(threads > 0) {
 #ifdef __GLIBC__
     // The C library gives each new thread that allocates an arena of its own,
-    // 64 MiB of address space; where that is refused, it asks again at each
-    // allocation, and a thread's every allocation then costs some system
-    // calls (a minute's worth for -w under ulimit -v). The tasks allocate
-    // little once warmed up, so the threads share the program's one arena.
-    if (threads > 0) ::mallopt(M_ARENA_MAX, 1);
+    // 64 MiB of address space, so that the threads never wait for each
+    // other's allocations (with -w a line takes several). Where the address
+    // space or the data may be limited, that may be refused, and then it
+    // asks again at each allocation: a thread's every allocation costs some
+    // system calls (a minute's worth for -w under ulimit -v). There the
+    // threads share the program's one arena.
+    if (threads > 0 && addressSpaceLimited()) ::mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

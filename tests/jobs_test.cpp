@@ -3,11 +3,13 @@
 // size of the blocks that the threads take, and the failures met.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -353,6 +355,74 @@ TEST(Jobs, WriteRefusedWhereResultsGoOut) {
                 EXPECT_EQ(contents(out).size(), c.written) << what;
             }
         }
+    }
+}
+
+// The mappings of the process `pid` with no access of at least `bytes`: the
+// C library reserves 64 MiB of address space for each arena beside the first.
+int reservesOf(pid_t pid, unsigned long bytes) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    int found = 0;
+    for (std::string line; std::getline(maps, line);) {
+        unsigned long from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) == 3 && std::string(perms) == "---p" &&
+            to - from >= bytes)
+            ++found;
+    }
+    return found;
+}
+
+// Where neither the address space nor the data is limited, the threads take
+// arenas of their own, and do not wait for each other's allocations; where
+// either is, an arena may be refused, and all share the program's one.
+TEST(Jobs, OwnArenasUnlessTheAddressSpaceIsLimited) {
+#if TVX_TEST_SANITIZED || !defined(__GLIBC__)
+    GTEST_SKIP() << "for the C library's own allocator";
+#endif
+    for (const int limitedBy : {-1, static_cast<int>(RLIMIT_AS), static_cast<int>(RLIMIT_DATA)}) {
+        const bool limited = limitedBy >= 0;
+        int in[2], out[2];
+        ASSERT_EQ(::pipe(in), 0);
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setpgid(0, 0);
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+            for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+                const rlim_t bytes = resource == limitedBy ? rlim_t{64} << 30 : RLIM_INFINITY;
+                const rlimit limit{bytes, bytes};
+                if (::setrlimit(resource, &limit) != 0) ::_exit(126);
+            }
+            ::execl(kBatch.c_str(), kBatch.c_str(), "-j4", "-w", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::setpgid(pid, pid);
+        ::close(in[0]);
+        ::close(out[1]);
+        // A line, evaluated by a thread of the pool; then the program waits for more.
+        ASSERT_EQ(::write(in[1], "1+1\n", 4), 4);
+        std::string answer;
+        char buffer[64];
+        pollfd p{out[0], POLLIN, 0};
+        while (answer.find('\n') == std::string::npos && ::poll(&p, 1, 20000) > 0) {
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+        const int reserves = reservesOf(pid, 32ul << 20);
+        ::close(in[1]);
+        ::close(out[0]);
+        int status = 0;
+        if (answer != "2\n") ::kill(-pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        const std::string what = "limit " + std::to_string(limitedBy);
+        ASSERT_EQ(answer, "2\n") << what << ", status " << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ", status " << status;
+        if (limited) EXPECT_EQ(reserves, 0) << what << ": an arena of its own";
+        else EXPECT_GE(reserves, 1) << "no arena of its own without a limit";
     }
 }
 
