@@ -51,8 +51,12 @@ inline std::vector<PairLine> pairLines() {
         {"pie_group", "((1.25E3-17)*pi*e(2)+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*pie(2)+[8/3]^2)/(2pi-e)+res*_4"},
         {"trailing_blank", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4 "},
         {"trailing_tab", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4\t"},
-        {"blank_before_close", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4",
-         "((1.25E3-17)*12.5+[8/3]^2 )/(2pi-e)+res*_4"},
+        {"blank_before_close", "((1.25E3-17)*12.5+([8/3]^2))/(2pi-e)+res*_4",
+         "((1.25E3-17)*12.5+([8/3]^2) )/(2pi-e)+res*_4"},
+        {"blank_after_group", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4",
+         "((1.25E3-17) *12.5+[8/3] ^2) /(2pi-e) +res*_4"},
+        {"blank_before_group", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4",
+         "((1.25E3-17)*12.5+ [8/3]^2)/(2pi-e)+res*_4"},
     };
     // Lines typed with blanks throughout, beside the same lines without
     // them; the long forms repeat the whole line, blanks and all.
@@ -60,6 +64,8 @@ inline std::vector<PairLine> pairLines() {
         {"spaces_around_operators", "12.5+7*3-4/2+1.25E3*4-2^2/8", "12.5 + 7 * 3 - 4 / 2 + 1.25E3 * 4 - 2 ^ 2 / 8"},
         {"space_after_operators", "12.5+7*3-4/2+1.25E3*4-2^2/8", "12.5+ 7* 3- 4/ 2+ 1.25E3* 4- 2^ 2/ 8"},
         {"leading_blank", "12.5+7*3-4/2+1.25E3*4-2^2/8", " 12.5+7*3-4/2+1.25E3*4-2^2/8"},
+        {"spaces_with_groups", "(12.5+7)*3-(4/2+1.25E3)*4-2^(2/8)",
+         "(12.5 + 7) * 3 - (4 / 2 + 1.25E3) * 4 - 2 ^ (2 / 8)"},
         {"tabs_around_operators", "12.5+7*3-4/2+1.25E3*4-2^2/8", "12.5\t+\t7*3\t-\t4/2+1.25E3*4-2^2/8"},
     };
     const auto longForm = [](const std::string& last) {

@@ -440,9 +440,16 @@ private:
     // The blanks' value, after the group's, which waits for the operator.
     // The frame is the group's enclosing one, which reads with a reducer.
     // Read with kWaiting, which keeps them; false where too many wait.
+    // A frame's values wait in a ring that starts at its waitHead: the
+    // newest goes in before that, the rest moving up one.
     [[gnu::always_inline]] bool readBlankOperand() {
         if (waiting_->size == kOnePassMostWaiting) return false;
-        waiting_->values[waiting_->size++] = pending_;
+        OnePassFrame& frame = frames_.back();
+        Reducer::Base* const q = waiting_->values.data() + frame.waitFrom;
+        const std::size_t n = waiting_->size++ - frame.waitFrom;
+        std::copy_backward(q + frame.waitHead, q + n, q + n + 1);
+        q[frame.waitHead] = pending_;
+        if (n > 0) ++frame.waitHead;  // where the one before it moved
         read(0.0, SignOrigin::unknown);
         last_ = JustRead::empty;
         return true;
@@ -456,7 +463,7 @@ private:
         if constexpr (kWaiting) feedWaiting(r, frames_.back(), *waiting_, pending_, c);
         else r.op(pending_, c);
     }
-    [[gnu::always_inline]] static void feedWaiting(Reducer& r, const OnePassFrame& frame, Waiting& waiting,
+    [[gnu::always_inline]] static void feedWaiting(Reducer& r, OnePassFrame& frame, Waiting& waiting,
                                                    Reducer::Base value, char c) {
         Reducer::Base* const q = waiting.values.data() + frame.waitFrom;
         const std::size_t n = waiting.size - frame.waitFrom;
@@ -464,9 +471,9 @@ private:
             r.op(value, c);
             return;
         }
-        const Reducer::Base left = q[0];
-        std::copy(q + 1, q + n, q);
-        q[n - 1] = value;
+        const Reducer::Base left = q[frame.waitHead];
+        q[frame.waitHead] = value;
+        frame.waitHead = frame.waitHead + 1 == n ? 0 : frame.waitHead + 1;
         r.op(left, c);
     }
 
@@ -552,7 +559,7 @@ private:
             else frame.reducer.op(pending_, '+');
             Reducer::Base last{0.0, SignOrigin::whole};
             if constexpr (kWaiting) {
-                if (waiting_->size > frame.waitFrom) last = waiting_->values[frame.waitFrom];
+                if (waiting_->size > frame.waitFrom) last = waiting_->values[frame.waitFrom + frame.waitHead];
                 waiting_->size = frame.waitFrom;
             }
             value = frame.reducer.finish(last);

@@ -26,6 +26,7 @@ struct OnePassFrame {
     // Where its values that wait for a later operator begin in the
     // reading's list of them, which they end while it is the innermost frame.
     std::size_t waitFrom;
+    std::size_t waitHead = 0;  // the one that has waited longest, from waitFrom
 };
 
 // The most values that wait at once for a later operator in a line that
