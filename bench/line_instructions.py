@@ -21,7 +21,8 @@ LINES = [
     ("value", "((1.25E3-17)*3.5+[8/3]^2)/(2pi-e)+res*_4"),
     ("text", "2(1+2)^2-res/4"),
     ("text", "12.5+7*3-4/2"),
-    # The general way.
+    # The general way (the lines with "(2) +1", blanks after a group, take
+    # the one pass since 21 December 2026).
     ("value", "pie(2)+res 2"),
     ("value", "(2) +1*sin(30)^2-[4(5-res)]/2"),
     ("value", "2pie(3)-res 2*(1+(2-3))"),
