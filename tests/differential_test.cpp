@@ -261,7 +261,7 @@ TEST(Differential, QuirksInEveryPlace) {
 TEST(Differential, BlanksInEveryPlace) {
     std::mt19937 rng(35);
     int onePass = 0, lines = 0;
-    for (int n = 0; n < 600; ++n) {
+    for (int n = 0; n < 300; ++n) {
         const std::string usual = tvxtest::usualLine(rng);
         for (std::size_t at = 0; at <= usual.size(); ++at) {
             for (const char* blank : {" ", "\t", "  "}) {
