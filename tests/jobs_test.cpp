@@ -25,6 +25,12 @@
 
 namespace {
 
+// The bytes of a file.
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 using tvxtest::Faults;
 using tvxtest::Finished;
 using tvxtest::runPiped;
@@ -262,10 +268,6 @@ TEST(Jobs, FewerThreadsThanAskedFor) {
     std::mt19937 rng(6);
     const std::string lines = linesOf(rng, 3000);
     std::ofstream(input) << lines;
-    const auto contents = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
     const Finished one = runPiped(kBatch, {"-w"}, lines);
     for (const rlim_t processes : {1, 4}) {
         for (const char* jobs : {"-j8", "-j1024"}) {
@@ -295,10 +297,6 @@ TEST(Jobs, FewerThreadsWithinAMemoryLimit) {
     std::mt19937 rng(30);
     const std::string lines = linesOf(rng, 200000);
     std::ofstream(input) << lines;
-    const auto contents = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
     const Finished one = runPiped(kBatch, {"-w"}, lines);
     for (const auto& [jobs, kibibytes] : {std::pair{"-j8", rlim_t{30000}}, std::pair{"-j1024", rlim_t{4} << 20}}) {
         const rlim_t kib = kibibytes;  // a copy, which a lambda may capture
@@ -321,10 +319,6 @@ TEST(Jobs, FewerThreadsWithinAMemoryLimit) {
 TEST(Jobs, WriteRefusedWhereResultsGoOut) {
     const tvxtest::TempFolder folder;
     const std::string input = folder.path() + "/lines", out = folder.path() + "/out", err = folder.path() + "/err";
-    const auto contents = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
     struct Case {
         const char* line;  // three bytes a line, with the LF
         rlim_t written;    // what the output file may hold: the writes before the refused one

@@ -62,27 +62,26 @@ function bindTolvanex(core) {
     // Memory the calls share: a line's bytes, and room for what comes back.
     // The module's memory may grow in any call, so that its view is taken
     // afresh after each.
-    let linePointer = 0;
-    let lineRoom = 0;
-    function lineBuffer(bytes) {
-        if (bytes > lineRoom) {
-            if (linePointer !== 0) core._free(linePointer);
-            lineRoom = Math.max(bytes, 2 * lineRoom, 4096);
-            linePointer = core._malloc(lineRoom);
-        }
-        return linePointer;
+    // A buffer that grows to the bytes asked of it and keeps its room;
+    // `pointer` is where it is now.
+    function growingBuffer() {
+        let room = 0;
+        const buffer = {
+            pointer: 0,
+            reserve(bytes) {
+                if (bytes > room) {
+                    if (buffer.pointer !== 0) core._free(buffer.pointer);
+                    room = Math.max(bytes, 2 * room, 4096);
+                    buffer.pointer = core._malloc(room);
+                }
+                return buffer.pointer;
+            },
+        };
+        return buffer;
     }
+    const lineRoom = growingBuffer();
     const out = core._malloc(64); // a double, or a number's text
-    let textPointer = 0;
-    let textRoom = 0;
-    function textBuffer(bytes) {
-        if (bytes > textRoom) {
-            if (textPointer !== 0) core._free(textPointer);
-            textRoom = Math.max(bytes, 2 * textRoom, 4096);
-            textPointer = core._malloc(textRoom);
-        }
-        return textPointer;
-    }
+    const textRoom = growingBuffer();
 
     // The UTF-8 bytes of `s` written from `at` on, where there is room for
     // three bytes a code unit; the end. A surrogate with no partner stands for
@@ -120,7 +119,7 @@ function bindTolvanex(core) {
 
     // `s` in the module's memory: its address and its length in bytes.
     function put(s, fn, name) {
-        const at = lineBuffer(3 * s.length + 1);
+        const at = lineRoom.reserve(3 * s.length + 1);
         return encodeInto(core.HEAPU8, at, s, fn, name) - at;
     }
 
@@ -207,18 +206,18 @@ function bindTolvanex(core) {
 
     function evaluateLine(fn, s, prev) {
         const length = put(s, fn, "line");
-        return core._tvx_eval(linePointer, length, prev);
+        return core._tvx_eval(lineRoom.pointer, length, prev);
     }
 
     function rewriteLine(fn, s, prev) {
         const length = put(s, fn, "line");
         let room = Math.max(256, 2 * length + 64);
         for (;;) {
-            const text = textBuffer(room);
-            const written = core._tvx_rewrite(linePointer, length, prev, 0, out, text, room);
+            const text = textRoom.reserve(room);
+            const written = core._tvx_rewrite(lineRoom.pointer, length, prev, 0, out, text, room);
             if (written < room) {
                 const heap = core.HEAPU8;
-                return { value: core.HEAPF64[out >> 3], text: decode(heap, textPointer, textPointer + written) };
+                return { value: core.HEAPF64[out >> 3], text: decode(heap, text, text + written) };
             }
             room = written + 1;
         }
@@ -226,7 +225,7 @@ function bindTolvanex(core) {
 
     function notesOf(fn, s, prev, lang) {
         const length = put(s, fn, "line");
-        const record = core._tvxjs_notes(linePointer, length, prev, languages[lang], out);
+        const record = core._tvxjs_notes(lineRoom.pointer, length, prev, languages[lang], out);
         const heap = core.HEAPU8;
         const view = new DataView(heap.buffer);
         const count = view.getUint32(record, true);
