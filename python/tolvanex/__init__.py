@@ -113,6 +113,7 @@ def eval_array(lines: Any, prev: SupportsFloat | SupportsIndex = 0.0, *, chain: 
     9    NaN
     dtype: float64
     """
+    _tolvanex._eval_doubles((), prev, chain=chain, missing=missing)  # bad arguments told before numpy
     import numpy
 
     series = _pandas_series(lines)
