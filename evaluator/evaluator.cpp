@@ -53,13 +53,18 @@ double flatInPlace(std::string* text, double prev, Observer* observer) {
     return flatValue(text, prev, &quotes, columns);
 }
 
+// The general way's value of a line that the one pass leaves to it.
+[[gnu::noinline]] double generalLine(std::string_view line, double prev) {
+    // The one pass reads no NUL, so only the general way needs the line cut there.
+    std::string text(line.substr(0, line.find('\0')));
+    return resultOf(evalGeneral(&text, prev, nullptr, nullptr));
+}
+
 }  // namespace
 
 double evalLine(std::string_view line, double prev) {
-    // The one pass reads no NUL, so only the general way needs the line cut there.
     if (const std::optional<double> value = evalOnePass(line, prev)) return *value;
-    std::string text(line.substr(0, line.find('\0')));
-    return resultOf(evalGeneral(&text, prev, nullptr, nullptr));
+    return generalLine(line, prev);
 }
 
 double evalLine(std::string_view line, double prev, Reading reading) {

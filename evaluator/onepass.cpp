@@ -39,6 +39,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,18 @@
 #include "evaluator/operand.h"
 #include "evaluator/passes.h"
 #include "evaluator/reduceops.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(from, size) ((void)(from), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(from, size) ((void)(from), (void)(size))
+#endif
 
 namespace tvx {
 namespace {
@@ -174,7 +188,9 @@ private:
     // reading loop, and static functions of the text for what is read
     // seldom, kept out of line: a call that took the reader along would
     // keep the loop's state out of registers.
-    [[gnu::always_inline]] static char at(std::string_view s, std::size_t i) { return i < s.size() ? s[i] : '\0'; }
+    // The text is followed by a NUL (readOnePass), and every reading stops
+    // at a NUL: no read goes further, so none needs a bounds check.
+    [[gnu::always_inline]] static char at(std::string_view s, std::size_t i) { return s.data()[i]; }
     [[gnu::always_inline]] char at(std::size_t i) const { return at(s_, i); }
 
     // One of kSpaces: a comparison first, since no other character that
@@ -607,10 +623,41 @@ private:
     std::size_t swallowed_ = 0;            // "(" of the current frame's operand texts still open
 };
 
-// Kept apart from the entries, which find the storage (onePassStorage): the
-// thread-local access would cost the reading loop registers.
+// Bytes that no reading may touch while it lasts: under AddressSanitizer
+// they are poisoned, elsewhere nothing is done.
+class Unreadable {
+public:
+    Unreadable(const char* from, std::size_t size) : from_(from), size_(size) {
+        ASAN_POISON_MEMORY_REGION(from_, size_);
+    }
+    ~Unreadable() { ASAN_UNPOISON_MEMORY_REGION(from_, size_); }
+    Unreadable(const Unreadable&) = delete;
+    Unreadable& operator=(const Unreadable&) = delete;
+
+private:
+    [[maybe_unused]] const char* from_;
+    [[maybe_unused]] std::size_t size_;
+};
+
+// Reads a text that a NUL follows. Kept apart from the entries, which find
+// the storage (onePassStorage): the thread-local access would cost the
+// reading loop registers.
 template <bool kFlat>
-[[gnu::noinline]] std::optional<double> readOnePass(std::string_view text, double prev, OnePassStorage& storage) {
+[[gnu::noinline]] std::optional<double> readTerminated(std::string_view text, double prev, OnePassStorage& storage) {
+    return OnePass<kFlat>(text, prev, storage).run();
+}
+
+// A longer text than kOnePassOnStack, read from a copy on the heap.
+template <bool kFlat>
+[[gnu::noinline]] std::optional<double> readLong(std::string_view text, double prev) {
+    const std::unique_ptr<char[]> copy = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    std::memcpy(copy.get(), text.data(), text.size());
+    copy[text.size()] = '\0';
+    return readTerminated<kFlat>({copy.get(), text.size()}, prev, onePassStorage());
+}
+
+template <bool kFlat>
+std::optional<double> readOnePass(std::string_view text, double prev) {
     // A final "=" joins the operand text before it, which reads as if it
     // were not there, or follows a group or an operator, and then stands
     // where the appended group's value would otherwise: 0 either way. No
@@ -620,17 +667,21 @@ template <bool kFlat>
         text.remove_suffix(1);
         if (text.ends_with(kResWord)) return std::nullopt;
     }
-    return OnePass<kFlat>(text, prev, storage).run();
+    if (text.size() > kOnePassOnStack) return readLong<kFlat>(text, prev);
+    // The reader reads a copy of the text with a NUL after it, here on the
+    // stack, where a sanitized build marks the rest of the buffer
+    // unreadable, so that a read past the NUL is caught there too.
+    char copy[kOnePassOnStack + 1];
+    const Unreadable past(copy + text.size() + 1, kOnePassOnStack - text.size());
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return readTerminated<kFlat>({copy, text.size()}, prev, onePassStorage());
 }
 
 }  // namespace
 
-std::optional<double> evalOnePass(std::string_view line, double prev) {
-    return readOnePass<false>(line, prev, onePassStorage());
-}
+std::optional<double> evalOnePass(std::string_view line, double prev) { return readOnePass<false>(line, prev); }
 
-std::optional<double> evalOnePassFlat(std::string_view text, double prev) {
-    return readOnePass<true>(text, prev, onePassStorage());
-}
+std::optional<double> evalOnePassFlat(std::string_view text, double prev) { return readOnePass<true>(text, prev); }
 
 }  // namespace tvx

@@ -33,6 +33,10 @@ struct OnePassFrame {
 // the one pass reads: blanks after a group are a value of their own.
 inline constexpr std::size_t kOnePassMostWaiting = 64;
 
+// The longest text that the one pass copies onto the stack to read; a
+// longer one it copies to the heap.
+inline constexpr std::size_t kOnePassOnStack = 256;
+
 // What the one pass keeps from line to line (onePassStorage, onepass.cpp).
 struct OnePassStorage {
     std::vector<OnePassFrame> frames;

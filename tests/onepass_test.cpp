@@ -3,12 +3,66 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "evaluator/onepass.h"
 
 namespace {
+
+// Allocations made on this thread while counting.
+thread_local bool counting = false;
+thread_local int allocations = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (counting) ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+int allocationsOf(const std::string& line) {
+    allocations = 0;
+    counting = true;
+    const std::optional<double> value = tvx::evalOnePass(line, 0);
+    counting = false;
+    EXPECT_TRUE(value.has_value()) << line.size();
+    return allocations;
+}
+
+// The one pass reads a copy of the line with a NUL after it: on the stack
+// up to kOnePassOnStack characters, on the heap past that; and it reads
+// either as the other.
+TEST(OnePass, UsualLinesAreCopiedOnTheStack) {
+    const auto sum = [](std::size_t size) {
+        std::string line(size, '1');
+        for (std::size_t k = 1; k < size; k += 2) line[k] = '+';
+        return line;
+    };
+    tvx::evalOnePass(sum(1001), 0);  // the frames' storage grown once
+    EXPECT_EQ(allocationsOf(sum(tvx::kOnePassOnStack)), 0);
+    EXPECT_EQ(allocationsOf(sum(tvx::kOnePassOnStack + 1)), 1);
+    for (const std::size_t size : {tvx::kOnePassOnStack - 1, tvx::kOnePassOnStack, tvx::kOnePassOnStack + 1}) {
+        const std::string line = sum(size);  // a "+" at the end adds 0
+        EXPECT_EQ(tvx::evalOnePass(line, 0), static_cast<double>((size + 1) / 2)) << size;
+        EXPECT_EQ(tvx::evalOnePass(line + "=", 0), tvx::evalOnePass(line, 0)) << size;
+    }
+}
 
 TEST(OnePass, ReadsTheUsualNotation) {
     for (const char* text : {"",
