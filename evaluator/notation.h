@@ -171,6 +171,16 @@ inline constexpr std::array<bool, 256> kMarkedConstantLetters = [] {
     return letters;
 }();
 
+// The marked "res", which an operand that begins with it matches whole
+// (formOf), marker and all.
+inline constexpr std::string_view kMarkedResWord = [] {
+    for (const Keyword& k : kKeywords) {
+        if (k.isRes && k.negated && k.text.starts_with(kMarker)) return k.text;
+    }
+    return std::string_view();
+}();
+static_assert(!kMarkedResWord.empty());
+
 // Whether a word would start a name where the walk looks for one (see
 // startsName in evalarith.cpp): a constant whose word does so is read as the
 // constant instead, and the one pass leaves lines with such a word to the

@@ -206,14 +206,23 @@ private:
     }
     [[gnu::always_inline]] char swept(std::size_t i) const { return swept(s_, i); }
 
-    static_assert(kResWord.size() == 3 && kPiWord.size() == 2 && kEWord.size() == 1);
-    [[gnu::always_inline]] bool startsRes(std::size_t i) const {
-        return at(i) == kResWord[0] && at(i + 1) == kResWord[1] && at(i + 2) == kResWord[2];
+    // Whether the word of K (one of Nth below) begins at i; read letter by
+    // letter, each stopping at the first that differs (and so at the NUL).
+    template <typename K>
+    [[gnu::always_inline]] bool startsWord(std::size_t i) const {
+        return [&]<std::size_t... k>(std::index_sequence<k...>) { return ((at(i + k) == K::kWord[k]) && ...); }
+        (std::make_index_sequence<K::kWord.size()>());
     }
-    [[gnu::always_inline]] bool startsPi(std::size_t i) const { return at(i) == kPiWord[0] && at(i + 1) == kPiWord[1]; }
-    [[gnu::always_inline]] bool startsE(std::size_t i) const { return at(i) == kEWord[0]; }
+    // Each of kOnePassKeywords as a type, so that its word is known where
+    // it is compared.
+    template <std::size_t k>
+    struct Nth {
+        static constexpr const OnePassKeyword& kKeyword = kOnePassKeywords[k];
+        static constexpr std::string_view kWord = kKeyword.keyword->text;
+    };
 
-    // operand -> '(' | marked | number | 'pi' | 'res' | 'e' | name | quirky | <empty>
+    // operand -> '(' | marked | number | KEYWORD | name | quirky | <empty>
+    // (KEYWORD: one of kOnePassKeywords, tried in their order)
     // Reads what stands at i where an operand is expected: a token, a group
     // opening, a name and its group opening, or nothing (an empty operand).
     // False for anything the one pass leaves to the general way.
@@ -227,11 +236,19 @@ private:
         }
         if (c == kMarker) return marker(i, expectOperand);
         if (kDigits(c) || blank(c)) return number(i, i, false, expectOperand);
-        if (startsPi(i)) return token(i + kPiWord.size(), JustRead::pi, kPi, i, expectOperand);
-        if (startsRes(i)) return token(i + kResWord.size(), JustRead::res, prev_, i, expectOperand);
-        if (startsE(i))
-            return token(i + kEWord.size(), nextEWithoutProduct_ ? JustRead::eWithoutProduct : JustRead::e, kE, i,
-                         expectOperand);
+        return keywordOperand(c, i, expectOperand);
+    }
+    // The keywords in their order, then the rest.
+    template <std::size_t k = 0>
+    [[gnu::always_inline]] bool keywordOperand(char c, std::size_t& i, bool& expectOperand) {
+        if constexpr (k == std::size(kOnePassKeywords)) {
+            return otherOperand(c, i, expectOperand);
+        } else {
+            if (startsWord<Nth<k>>(i)) return keywordToken<Nth<k>>(i, expectOperand);
+            return keywordOperand<k + 1>(c, i, expectOperand);
+        }
+    }
+    [[gnu::always_inline]] bool otherOperand(char c, std::size_t& i, bool& expectOperand) {
         if (kLetters(c)) return name(i);
         if (c == '.') return quirkyNumber(i, i, false, expectOperand);
         if (kOperators(c) || (c == ')' && !kFlat) || i == s_.size()) {
@@ -243,18 +260,41 @@ private:
         return false;
     }
 
-    // marked -> '_' ( number | 'pi' | 'e' | '(' | 'res' )
+    // The keyword K, which begins at i, as the operand there.
+    template <typename K>
+    [[gnu::always_inline]] bool keywordToken(std::size_t& i, bool& expectOperand) {
+        // An "e" after a product that a later pass writes takes none.
+        const JustRead kind =
+            K::kKeyword.read == JustRead::e && nextEWithoutProduct_ ? JustRead::eWithoutProduct : K::kKeyword.read;
+        return token(i + K::kWord.size(), kind, keywordValue(*K::kKeyword.keyword, prev_), i, expectOperand);
+    }
+
+    // marked -> '_' ( number | KEYWORD | '(' )
     // "_" and a number, "pi" or "e" is one operand, its value negated as
     // operandValue negates it; before a group or "res" it is "_1*" (or, in a
     // flat text, "_res" is one operand).
     [[gnu::always_inline]] bool marker(std::size_t& i, bool& expectOperand) {
         const std::size_t next = i + 1;
         if (kDigits(at(next))) return number(i, next, true, expectOperand);
-        if (startsPi(next)) return token(next + kPiWord.size(), JustRead::pi, -1.0 * kPi, i, expectOperand);
-        if (startsE(next)) return token(next + kEWord.size(), JustRead::e, -1.0 * kE, i, expectOperand);
-        if (kFlat)
-            return startsRes(next) && token(next + kResWord.size(), JustRead::res, -1.0 * prev_, i, expectOperand);
-        if (swept(next) != '(' && !startsRes(next)) return false;
+        return markedKeyword(next, i, expectOperand);
+    }
+    // The keywords in their order after the marker, then a group.
+    template <std::size_t k = 0>
+    [[gnu::always_inline]] bool markedKeyword(std::size_t next, std::size_t& i, bool& expectOperand) {
+        if constexpr (k == std::size(kOnePassKeywords)) {
+            return !kFlat && swept(next) == '(' && markerProduct(next, i);
+        } else {
+            if (startsWord<Nth<k>>(next)) return markedKeywordToken<Nth<k>>(next, i, expectOperand);
+            return markedKeyword<k + 1>(next, i, expectOperand);
+        }
+    }
+    template <typename K>
+    [[gnu::always_inline]] bool markedKeywordToken(std::size_t next, std::size_t& i, bool& expectOperand) {
+        if (!kFlat && K::kKeyword.keyword->isRes) return markerProduct(next, i);
+        return token(next + K::kWord.size(), K::kKeyword.read, -1.0 * keywordValue(*K::kKeyword.keyword, prev_), i,
+                     expectOperand);
+    }
+    [[gnu::always_inline]] bool markerProduct(std::size_t next, std::size_t& i) {
         read(-1.0, SignOrigin::unknown);
         feed('*');
         i = next;
@@ -519,10 +559,16 @@ private:
         }
         if (kDigits(c)) return Follows::digit;
         if (c == kMarker) return Follows::marker;
-        if (startsPi(i)) return Follows::pi;
-        if (startsRes(i)) return Follows::res;
-        if (startsE(i)) return Follows::e;
-        return kLetters(c) ? Follows::otherLetter : Follows::other;
+        return keywordFollows(c, i);
+    }
+    template <std::size_t k = 0>
+    [[gnu::always_inline]] Follows keywordFollows(char c, std::size_t i) const {
+        if constexpr (k == std::size(kOnePassKeywords)) {
+            return kLetters(c) ? Follows::otherLetter : Follows::other;
+        } else {
+            if (startsWord<Nth<k>>(i)) return Nth<k>::kKeyword.follows;
+            return keywordFollows<k + 1>(c, i);
+        }
     }
 
     // product -> <nothing>, between an operand and what follows it (kSideBySide)

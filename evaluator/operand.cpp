@@ -120,7 +120,7 @@ struct Form {
 // operand -> '_' DIGITS ... | '_' ANY ... | ANY ...,
 // where "_res", "_e..." and "_p..." are plain: their marker is the keyword's
 Form formOf(std::string_view operand) {
-    const bool negative = operand.starts_with('_') && !operand.starts_with("_res") &&
+    const bool negative = operand.starts_with(kMarker) && !operand.starts_with(kMarkedResWord) &&
                           !(operand.size() > 1 && kMarkedConstantLetters[static_cast<unsigned char>(operand[1])]);
     if (!negative) return {false, operand, operand};
     const std::string_view rest = operand.substr(1);

@@ -4,6 +4,7 @@
 // normArith.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -147,6 +148,30 @@ enum class Follows : std::uint8_t {
     other,
 };
 inline constexpr std::size_t kJustReadCount = 7, kFollowsCount = 10;
+
+// The keywords that the one pass reads, each a plain keyword of kKeywords
+// whose value it takes: what it has read after one, and what follows an
+// operand where one begins. A keyword of kKeywords that is not here leaves
+// its lines to the general way.
+struct OnePassKeyword {
+    const Keyword* keyword;
+    JustRead read;
+    Follows follows;
+};
+constexpr const Keyword* plainKeyword(std::string_view word) {
+    for (const Keyword& k : kKeywords) {
+        if (k.text == word && !k.negated) return &k;
+    }
+    return nullptr;
+}
+inline constexpr OnePassKeyword kOnePassKeywords[] = {
+    {plainKeyword(kPiWord), JustRead::pi, Follows::pi},
+    {plainKeyword(kResWord), JustRead::res, Follows::res},
+    {plainKeyword(kEWord), JustRead::e, Follows::e},
+};
+static_assert(std::all_of(std::begin(kOnePassKeywords), std::end(kOnePassKeywords),
+                          [](const OnePassKeyword& k) { return k.keyword != nullptr; }),
+              "the one pass reads plain keywords of kKeywords");
 
 struct SideBySide {
     JustRead before;
