@@ -696,7 +696,7 @@ template <bool kFlat>
 // A longer text than kOnePassOnStack, read from a copy on the heap.
 template <bool kFlat>
 [[gnu::noinline]] std::optional<double> readLong(std::string_view text, double prev) {
-    const std::unique_ptr<char[]> copy = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    const std::unique_ptr<char[]> copy(new char[text.size() + 1]);  // left uninitialised
     std::memcpy(copy.get(), text.data(), text.size());
     copy[text.size()] = '\0';
     return readTerminated<kFlat>({copy.get(), text.size()}, prev, onePassStorage());
