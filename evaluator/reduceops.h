@@ -78,18 +78,19 @@ public:
 
     // The operator c after the value `left`.
     void op(Base left, char c) {
-        if (c == '^') {
-            bases_->push_back(left);
-            ++chainLength_;
-            absorbed_ = true;
-            return;
-        }
-        endFactor(left.value);
-        if (c == '*' || c == '/') {
-            runOp_ = c;
-            absorbed_ = true;
-        } else {
-            endTerm(c);
+        switch (c) {
+            case '^':
+                bases_->push_back(left);
+                ++chainLength_;
+                absorbed_ = true;
+                return;
+            case '*':
+            case '/':
+                endFactor(left.value);
+                runOp_ = c;
+                absorbed_ = true;
+                return;
+            default: endFactor(left.value); endTerm(c);
         }
     }
     // The stop mark after the last value: the result.
