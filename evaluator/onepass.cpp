@@ -309,27 +309,28 @@ private:
     [[gnu::always_inline]] bool number(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
         std::size_t j = digits;
         while (blank(at(j))) ++j;
-        const std::size_t first = j;
         const auto chars = [this](std::size_t k) { return at(k); };
         std::uint64_t m = 0;
-        if (readDigits(chars, j, m) == 0) return quirkyNumber(i, digits, negated, expectOperand);
+        const std::size_t whole = readDigits(chars, j, m);
+        if (whole == 0) return quirkyNumber(i, digits, negated, expectOperand);
         std::size_t fraction = 0;
         if (at(j) == '.' && (fraction = readDigits(chars, ++j, m)) == 0) {
             return quirkyNumber(i, digits, negated, expectOperand);
         }
-        bool exponent = false;
-        if (at(j) == 'E') {
+        double value;
+        if (at(j) == 'E') [[unlikely]] {
             const std::size_t end = exponentEnd<kLineExponent>(chars, j);
-            if (end == j) return quirkyNumber(i, digits, negated, expectOperand);
+            if (end == j || at(end) == '.' || at(end) == 'E') return quirkyNumber(i, digits, negated, expectOperand);
             j = end;
-            exponent = true;
+            value = toNumber(s_.substr(digits, j - digits));
+        } else {
+            if (at(j) == '.') return quirkyNumber(i, digits, negated, expectOperand);
+            // The digits' count bounds the mantissa; past it, the full
+            // conversion. Blanks before the digits change nothing: the
+            // conversion skips them, and only the unmarked number has any.
+            value = whole + fraction <= kShortDecimalDigits ? shortDecimalValue(m, fraction)
+                                                            : toNumber(s_.substr(digits, j - digits));
         }
-        if (at(j) == '.' || at(j) == 'E') return quirkyNumber(i, digits, negated, expectOperand);
-        // The digits' count bounds the mantissa; past it, or with an exponent,
-        // the full conversion. Blanks before the digits change nothing: the
-        // conversion skips them, and only the unmarked number has any.
-        const bool isShort = !exponent && j - first - (fraction > 0) <= kShortDecimalDigits;
-        const double value = isShort ? shortDecimalValue(m, fraction) : toNumber(s_.substr(digits, j - digits));
         return token(j, JustRead::number, negated ? value * -1.0 : value, i, expectOperand);
     }
 
