@@ -550,7 +550,7 @@ private:
         return true;
     }
 
-    // follows -> '(' ['(' | 't'] | DIGIT | '_' | 'pi' | 'res' | 'e' | LETTER | other
+    // follows -> '(' ['(' | 't'] | DIGIT | '_' | KEYWORD | LETTER | other
     // What begins at i after an operand, for the products side by side.
     [[gnu::always_inline]] Follows follower(std::size_t i) const {
         const char c = swept(i);

@@ -148,6 +148,9 @@ enum class Follows : std::uint8_t {
     other,
 };
 inline constexpr std::size_t kJustReadCount = 7, kFollowsCount = 10;
+static_assert(static_cast<std::size_t>(JustRead::empty) + 1 == kJustReadCount &&
+                  static_cast<std::size_t>(Follows::other) + 1 == kFollowsCount,
+              "each count is one past the last kind of its list");
 
 // The keywords that the one pass reads, each a plain keyword of kKeywords
 // whose value it takes: what it has read after one, and what follows an
