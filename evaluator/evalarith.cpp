@@ -139,10 +139,7 @@ private:
     if constexpr (kConstantsStartNames) {  // such a constant is read as itself (notation.h)
         if (constantStartingName([&t](std::size_t k) { return t[k]; }, w)) return false;
     }
-    const char c = t[w];
-    if (kNameStarts(c)) return true;
-    if (c == 'r') return (t[w + 1] == 'a' && t[w + 2] == 'd') || (t[w + 3] == 't' && !kNoNameAfterRxxT(t[w + 4]));
-    return c == '_' && kMarkedNameStarts(t[w + 1]);
+    return nameStartsAt([&t](std::size_t k) { return t[k]; }, w);
 }
 
 // name -> { CHAR | 'b' {CHAR} 'b' } '('

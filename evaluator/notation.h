@@ -48,6 +48,16 @@ inline constexpr CharSet kNameStarts("qsctadlg");
 inline constexpr CharSet kMarkedNameStarts("gsctaldr");
 inline constexpr CharSet kNoNameAfterRxxT("ga");
 
+// Whether a name begins at w of a normalised text read through t(k) (NUL
+// past its end): the walk's rule, for the walk and the one pass alike.
+template <typename CharAt>
+[[gnu::always_inline]] constexpr bool nameStartsAt(const CharAt& t, std::size_t w) {
+    const char c = t(w);
+    if (kNameStarts(c)) return true;
+    if (c == 'r') return (t(w + 1) == 'a' && t(w + 2) == 'd') || (t(w + 3) == 't' && !kNoNameAfterRxxT(t(w + 4)));
+    return c == '_' && kMarkedNameStarts(t(w + 1));
+}
+
 // The names, passed over before their group, that the one pass reads.
 inline constexpr std::string_view kOnePassNames[] = {"sin",  "cos",  "tan",  "asin", "acos", "atan",
                                                      "sinh", "cosh", "tanh", "sqrt", "log",  "ln",

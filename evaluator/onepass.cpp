@@ -18,7 +18,22 @@
 // text of their own, the value 0 (blanksAfterGroup); and for blanks and a
 // "(" where an operand begins: an operand text that runs on past the "(",
 // the value 0, whose brackets belong to operand texts up to the "(" 's
-// partner (swallowedOperand).
+// partner (swallowedOperand); the group it stands in then holds brackets,
+// and is walked with the appended "+(0)" (swallowingToken).
+//
+// Words: letters where an operand begins, other than a name of the table,
+// are read by readWord(). Normalising writes no bracket, and no "*" before
+// the first letter but the product read side by side (productBefore()), so
+// the walk stands on that letter and takes the rule of names there
+// (nameStartsAt), on letters it reads as typed. A name runs to the next
+// "(" outside a "b" stretch, passing over letters, digits and the products
+// normalising writes among them, and its group's value stands in its
+// place, "_" and all; a stretch that no "b" closes leaves the walk without
+// an end, and the line the value of one that never resolves. Anywhere else
+// the letters begin an operand text: where no pass reads them
+// (unreadLetters()) it runs up to an operator (an "x" is one), a ")" or
+// the end, or on past a "(" as after blanks; its value is 0, for it is no
+// number and begins with no keyword (those are read first).
 //
 // Walking: in that text every operand stands between operators or brackets,
 // so each operand text is one token, with the value operandValue gives it:
@@ -80,7 +95,9 @@ constexpr int kImplicitProducts = passIndex(implicitProduct);
 // Reads a line, or with kFlat a text as evalFlat reads it. Everything is
 // inlined into run(), where the position stays in a register. A line in
 // which a frame holds more values than operators (readBlankOperand) is read
-// on from there with kWaiting, so that the others pay nothing for it.
+// on from there with kWaiting, so that the others pay nothing for it; so is
+// a line from an operand that the usual notation never holds (a word, a "("
+// swallowed inside a group), read again there.
 template <bool kFlat, bool kWaiting = false>
 class OnePass {
     // With kWaiting, each frame's values that wait, after those of the
@@ -114,9 +131,12 @@ public:
         bool eWithoutProductAfterPi;
         std::size_t swallowed;
     };
+    // From the blanks after a group at i, which are read first; or, with
+    // `again`, from an operand at i that the reader without kWaiting
+    // declines, read again here (a declined operand changes no state).
     [[gnu::noinline]] static std::optional<double> readOnFrom(std::string_view text, double prev,
                                                               OnePassStorage& storage, const State& state,
-                                                              std::size_t i) {
+                                                              std::size_t i, bool again = false) {
         OnePass reader(text, prev, storage);
         reader.r_ = state.r;
         reader.pending_ = state.pending;
@@ -127,15 +147,25 @@ public:
         reader.swallowed_ = state.swallowed;
         Waiting waiting;
         reader.waiting_ = &waiting;
-        if (!reader.readBlankOperand()) return std::nullopt;
-        return reader.readFrom(i, false);
+        if (!again && !reader.readBlankOperand()) return std::nullopt;
+        return reader.readFrom(i, again);
     }
 
 private:
     [[gnu::always_inline]] std::optional<double> readFrom(std::size_t i, bool expectOperand) {
         for (;;) {
             if (expectOperand) {
-                if (!operand(i, expectOperand)) return std::nullopt;
+                if (!operand(i, expectOperand)) {
+                    if constexpr (!kFlat && !kWaiting) {  // an operand that the usual notation never holds
+                        if (unusual(s_, i)) {
+                            return OnePass<kFlat, true>::readOnFrom(s_, prev_, onePassStorage(),
+                                                                    {r_, pending_, depth_, last_, nextEWithoutProduct_,
+                                                                     eWithoutProductAfterPi_, swallowed_},
+                                                                    i, true);
+                        }
+                    }
+                    return std::nullopt;
+                }
                 continue;
             }
             const char c = swept(i);
@@ -184,6 +214,19 @@ private:
         }
     }
 
+    // Whether the operand at i, which the reader without kWaiting declines,
+    // may be one that the reader with it reads: a word (no keyword, whose
+    // declines are final), "_" and a letter that may start a name, or what
+    // begins a number or blanks (swallowedOperand()).
+    [[gnu::noinline]] static bool unusual(std::string_view s, std::size_t i) {
+        const char c = swept(s, i);
+        if (c == kMarker) return kMarkedNameStarts(at(s, i + 1));
+        if (kDigits(c) || kSpaces(c) || c == '.') return true;
+        if (!kLetters(c)) return false;
+        return ![&]<std::size_t... k>(std::index_sequence<k...>) { return (wordAt<Nth<k>>(s, i) || ...); }
+        (std::make_index_sequence<std::size(kOnePassKeywords)>());
+    }
+
     // The readings of the text below come in two forms: members for the
     // reading loop, and static functions of the text for what is read
     // seldom, kept out of line: a call that took the reader along would
@@ -211,6 +254,11 @@ private:
     template <typename K>
     [[gnu::always_inline]] bool startsWord(std::size_t i) const {
         return [&]<std::size_t... k>(std::index_sequence<k...>) { return ((at(i + k) == K::kWord[k]) && ...); }
+        (std::make_index_sequence<K::kWord.size()>());
+    }
+    template <typename K>
+    [[gnu::always_inline]] static bool wordAt(std::string_view s, std::size_t i) {
+        return [&]<std::size_t... k>(std::index_sequence<k...>) { return ((at(s, i + k) == K::kWord[k]) && ...); }
         (std::make_index_sequence<K::kWord.size()>());
     }
     // Each of kOnePassKeywords as a type, so that its word is known where
@@ -249,7 +297,7 @@ private:
         }
     }
     [[gnu::always_inline]] bool otherOperand(char c, std::size_t& i, bool& expectOperand) {
-        if (kLetters(c)) return name(i);
+        if (kLetters(c)) return name(i, expectOperand);
         if (c == '.') return quirkyNumber(i, i, false, expectOperand);
         if (kOperators(c) || (c == ')' && !kFlat) || i == s_.size()) {
             read(0.0, SignOrigin::unknown);  // at the start or after an operator
@@ -282,7 +330,11 @@ private:
     template <std::size_t k = 0>
     [[gnu::always_inline]] bool markedKeyword(std::size_t next, std::size_t& i, bool& expectOperand) {
         if constexpr (k == std::size(kOnePassKeywords)) {
-            return !kFlat && swept(next) == '(' && markerProduct(next, i);
+            if (kFlat) return false;
+            if (swept(next) == '(') return markerProduct(next, i);
+            if (!kMarkedNameStarts(at(next))) return false;
+            if constexpr (kWaiting) return word(markedName(s_, next, swallowed_), i, expectOperand);
+            return false;  // read on with kWaiting
         } else {
             if (startsWord<Nth<k>>(next)) return markedKeywordToken<Nth<k>>(next, i, expectOperand);
             return markedKeyword<k + 1>(next, i, expectOperand);
@@ -346,8 +398,21 @@ private:
             return token(n.end, JustRead::number, negated ? n.value * -1.0 : n.value, i, expectOperand);
         }
         if (kFlat || negated) return false;
+        if (!kWaiting) return false;  // read on with kWaiting, where swallowingToken() marks a group
         const std::size_t end = swallowedOperand(s_, digits, swallowed_);
-        return end != kNoPos && token(end, JustRead::number, 0.0, i, expectOperand);
+        return end != kNoPos && swallowingToken(end, i, expectOperand);
+    }
+
+    // The operand text that ends at `end` after swallowing a "(": 0. The
+    // group it stands in holds that bracket, so the walk reads the group's
+    // text as one holding brackets, with the appended "+(0)".
+    [[gnu::always_inline]] bool swallowingToken(std::size_t end, std::size_t& i, bool& expectOperand) {
+        if (!token(end, JustRead::number, 0.0, i, expectOperand)) return false;
+        if (depth_ > 1) {
+            reducer();
+            frames_.back().holdsBrackets = true;
+        }
+        return true;
     }
 
     // swallowing -> SPACE {SPACE} '(' tail
@@ -366,11 +431,16 @@ private:
     // stands on them (a ")" directly after an operator or a group would
     // begin a group: the reader declines the line there, and where a "("
     // would open a group of its own while any is open).
+    // Where it declines, `swallowed` stays as it was: an operand that the
+    // reader declines changes nothing (readOnFrom() reads it again).
     [[gnu::noinline]] static std::size_t swallowedOperand(std::string_view s, std::size_t i, std::size_t& swallowed) {
         std::size_t j = i;
         while (kSpaces(at(s, j))) ++j;
         if (j == i || swept(s, j) != '(') return kNoPos;
-        return swallowedTail(s, j, swallowed);
+        std::size_t open = swallowed;
+        const std::size_t end = swallowedTail(s, j, open);
+        if (end != kNoPos) swallowed = open;
+        return end;
     }
     // The tail from j, a "(" or ")" of it, on; where it ends, or kNoPos.
     [[gnu::noinline]] static std::size_t swallowedTail(std::string_view s, std::size_t j, std::size_t& swallowed) {
@@ -450,30 +520,183 @@ private:
     }
     [[gnu::always_inline]] bool endsOperand(std::size_t j) const { return endsOperand(s_, j); }
 
-    // name -> LETTERS '('
-    // A name directly before a bracket: passed over.
-    [[gnu::always_inline]] bool name(std::size_t& i) {
+    // name -> LETTERS '(' | word
+    // A name of kOnePassNames, or one passedOver(), directly before a
+    // bracket: passed over. Any other letters where an operand begins are a
+    // word (readWord()).
+    [[gnu::always_inline]] bool name(std::size_t& i, bool& expectOperand) {
         if (kFlat) return false;
         if constexpr (kConstantsStartNames) {  // a constant whose word may start a name: the general way's
             if (constantStartingName([this](std::size_t k) { return at(k); }, i)) return false;
         }
         std::size_t j = i;
         while (kLetters(at(j))) ++j;
-        const std::string_view letters = s_.substr(i, j - i);
-        if (swept(j) != '(' || !(isOnePassName(letters) || passedOver(letters)) || swallowed_ > 0) return false;
-        open();
-        i = j + 1;
-        return true;
+        const std::string_view letters(s_.data() + i, j - i);
+        if (swept(j) == '(' && (isOnePassName(letters) || passedOver(letters)) && swallowed_ == 0) {
+            open();
+            i = j + 1;
+            return true;
+        }
+        if constexpr (kWaiting) return word(readWord(s_, i, last_, swallowed_), i, expectOperand);
+        return false;  // read on with kWaiting
     }
 
     // Whether the walk passes over `letters`, which stand where an operand
     // may begin and directly before a "(", as a name: they start with one of
-    // kNameStarts, and hold no "b", which would open a stretch running past
+    // kNameStarts but "g" (productBefore()), and hold no "b", which would open a stretch running past
     // the "(", and no "x", a product. The name runs to that "(" whatever products normalising
     // writes among its letters, for it writes no bracket. A single letter
-    // after "res" would take no product ("ress(" is all one operand).
+    // after "res" would take no product ("ress(" is all one operand). Any
+    // other word is read with kWaiting (readWord()).
     [[gnu::always_inline]] static bool passedOver(std::string_view letters) {
-        return letters.size() >= 2 && kNameStarts(letters[0]) && letters.find_first_of("bx") == std::string_view::npos;
+        return letters.size() >= 2 && kNameStarts(letters[0]) && letters[0] != 'g' &&
+               std::none_of(letters.begin(), letters.end(), [](char c) { return c == 'b' || c == 'x'; });
+    }
+
+    // What a word reads as, and where it ends (WordRead::end).
+    enum class Word : std::uint8_t {
+        declined,
+        name,       // a name, passed over up to its "(" at `end`
+        endless,    // a name whose "b" stretch never ends
+        text,       // an operand text of letters, 0, up to `end`
+        swallowed,  // an operand text that runs on past a "(", 0, up to `end`
+    };
+    struct WordRead {
+        Word kind;
+        std::size_t end;
+    };
+
+    // The reading of a word that begins at i.
+    [[gnu::always_inline]] bool word(WordRead w, std::size_t& i, bool& expectOperand) {
+        switch (w.kind) {
+            case Word::name:
+                open();
+                i = w.end + 1;
+                return true;
+            case Word::endless:  // read as a "(" never closed: the line's value is kNeverResolved
+                open();
+                i = s_.size();
+                expectOperand = false;
+                return true;
+            case Word::text: return token(w.end, JustRead::empty, 0.0, i, expectOperand);
+            case Word::swallowed: return swallowingToken(w.end, i, expectOperand);
+            case Word::declined: break;
+        }
+        return false;
+    }
+
+    // word -> NAME-START {LETTER | DIGIT} '(' | LETTERS ( '(' tail | END-OF-OPERAND )
+    // Letters where an operand begins, after an operator, a "(" or, side by
+    // side, after an operand, that are not one of kOnePassNames before its
+    // "(". Normalising writes no bracket, and no "*" before the first letter
+    // but the product that the one pass reads side by side (productBefore()).
+    // The walk stands on the first letter. Where a name starts there
+    // (nameStartsAt), the name runs to the next "(" outside a "b" stretch
+    // (nameFrom()); anywhere else the letters begin an operand text
+    // (textFrom()).
+    [[gnu::noinline]] static WordRead readWord(std::string_view s, std::size_t i, JustRead last,
+                                               std::size_t& swallowed) {
+        if (swallowed > 0) return {Word::declined, 0};
+        const char before = i > 0 ? swept(s, i - 1) : '(';
+        if (!kOperators(before) && before != '(' && !productBefore(s, i, last)) return {Word::declined, 0};
+        switch (nameAt(s, i)) {
+            case NameAt::yes: return nameFrom(s, i);
+            case NameAt::no: return textFrom(s, i, swallowed);
+            case NameAt::unknown: break;
+        }
+        return {Word::declined, 0};
+    }
+
+    // "_" and a letter of kMarkedNameStarts at `next`, where an operand
+    // begins: a name (the walk's rule), "_" and all; its group's value
+    // stands in its place, not negated. Pass 5 writes "1*" after the
+    // marker only before "(" and "res", read before this.
+    [[gnu::noinline]] static WordRead markedName(std::string_view s, std::size_t next, std::size_t& swallowed) {
+        if (swallowed > 0) return {Word::declined, 0};
+        return nameFrom(s, next);
+    }
+
+    // Whether normalising puts the "*" that the one pass has read side by
+    // side between the operand just read and the letter at i (kSideBySide:
+    // Follows::otherLetter). After "res" pass 6 writes it before a letter
+    // other than "b" that no "(" follows ("ress(" is all one operand);
+    // after a number, a group or "pi" the implicit products write it before
+    // the letters they read, and before "g" unless a "d" stands two places
+    // before it (raw: an insertion there writes "*" or "1*", never a "d").
+    static bool productBefore(std::string_view s, std::size_t i, JustRead last) {
+        const char c = at(s, i);
+        if (last == JustRead::res) return c != 'b' && swept(s, i + 1) != '(';
+        if (last != JustRead::number && last != JustRead::group && last != JustRead::pi) return false;
+        return kNameLetters(c) && (c != 'g' || i < 2 || at(s, i - 2) != 'd');
+    }
+
+    // The letters at which no condition of an insertion pass holds, whatever
+    // stands around them: each condition at a letter needs an "e" or an "i"
+    // there (pass 6 the "e" of "res" before it), and a "x" is a product.
+    static constexpr CharSet kPlainLetters{"abcdfghjklmnopqrstuvwyz"};
+    // Whether no pass reads the letters i..j-1, each of kLetters but "x",
+    // after a character at which no condition holds (an operator, "(", a
+    // blank, the start or the "*" of a product): at an "e" or an "i" a
+    // condition holds only before "(", a digit or a letter of kNameLetters
+    // (passes 2, 4, 6 and 7), and no condition at a letter holds for what
+    // stands before it but "e" and "i" (passes 2 and 4).
+    static bool unreadLetters(std::string_view s, std::size_t i, std::size_t j) {
+        for (std::size_t k = i; k < j; ++k) {
+            if (kPlainLetters(at(s, k))) continue;
+            const char next = swept(s, k + 1);
+            if (next == '(' || kDigits(next) || kNameLetters(next)) return false;
+        }
+        return true;
+    }
+
+    // Whether the walk finds a name at i, a letter as typed: one of
+    // kNameStarts; an "r" by the four characters after it, which
+    // normalising leaves as they are where "r" begins a run of three or more
+    // kPlainLetters (no "*" goes in after a letter of them, pass 8's before
+    // a "_" excepted, which is no "g" or "a" either). Shorter runs are left
+    // to the general way.
+    enum class NameAt : std::uint8_t { no, yes, unknown };
+    static NameAt nameAt(std::string_view s, std::size_t i) {
+        const char c = at(s, i);
+        if (c != 'r') return kNameStarts(c) ? NameAt::yes : NameAt::no;
+        std::size_t n = 0;
+        while (kPlainLetters(at(s, i + n))) ++n;
+        if (n < 3) return NameAt::unknown;
+        return nameStartsAt([s](std::size_t k) { return swept(s, k); }, i) ? NameAt::yes : NameAt::no;
+    }
+
+    // A name from i, a letter, on: letters and digits, whatever products
+    // normalising writes among them, up to a "(", which ends it unless a
+    // "b" stretch is open there. With an odd number of "b", the stretch
+    // runs past the "(" to the next "b"; where no "b" follows in the line,
+    // the walk finds no end of the name (nor of any text around it), and
+    // the line's value is kNeverResolved, as for a "(" never closed.
+    static WordRead nameFrom(std::string_view s, std::size_t i) {
+        std::size_t j = i, stretches = 0;
+        for (; kLetters(at(s, j)) || kDigits(at(s, j)); ++j) stretches += at(s, j) == 'b';
+        if (swept(s, j) != '(') return {Word::declined, 0};
+        if (stretches % 2 == 0) return {Word::name, j};
+        if (s.find('b', j) == std::string_view::npos) return {Word::endless, j};
+        return {Word::declined, 0};
+    }
+
+    // Letters from i on, up to an "x" or what is no letter, where no name
+    // starts: an operand text, as no pass reads them (unreadLetters()); it
+    // begins with no keyword (those are read before), so its value is 0.
+    // Before "(" it runs on past it (swallowedTail()); before an operator,
+    // a ")", the end or a blank (token() reads on), it ends there.
+    static WordRead textFrom(std::string_view s, std::size_t i, std::size_t& swallowed) {
+        std::size_t j = i;
+        while (kLetters(at(s, j)) && at(s, j) != 'x') ++j;
+        if (!unreadLetters(s, i, j)) return {Word::declined, 0};
+        if (swept(s, j) == '(') {
+            std::size_t open = swallowed;
+            const std::size_t end = swallowedTail(s, j, open);
+            if (end == kNoPos) return {Word::declined, 0};
+            swallowed = open;
+            return {Word::swallowed, end};
+        }
+        return {endsOperand(s, j) || at(s, j) == ' ' ? Word::text : Word::declined, j};
     }
 
     // blankOperand -> SPACE {SPACE}, after a group and before OPERATOR, ')' or END

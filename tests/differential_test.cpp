@@ -277,6 +277,51 @@ TEST(Differential, BlanksInEveryPlace) {
     EXPECT_GT(onePass, lines / 5);  // a blank before a group after an operator is the general way
 }
 
+// Names of any letters before a bracket, and letters where no name starts,
+// in every kind of place: at the start, after operators and markers, side
+// by side after each kind of operand, inside groups and around them.
+TEST(Differential, WordsInEveryPlace) {
+    const char* const words[] = {
+        "exp(1)",    "abs(2)", "foo(3)",    "floor(2.5)", "max(1,2)",   "sxn(2)",   "log10(100)",  "min(2)",
+        "s(2)",      "six(2)", "_sin(3)",   "rout(2)",    "raq(2)",     "rq(2)",    "rad2(1)",     "abbs(2)",
+        "lb(2)b(3)", "ab(2)b", "gcd(4)",    "floor(2-1)", "fine(2)",    "pin(2)",   "ceil(2)",     "hypot(3,4)",
+        "foo",       "fod",    "int(_2)",   "sign(2)",    "atan2(1,2)", "foo((2))", "foo(2)3",     "foo (2)",
+        "b(2)",      "xyz(2)", "foo(2)(3)", "foo(2,5)",   "foo( 2)",    "foo(1+2)", "foo{[2]}",    "_foo(2)",
+        "rect(2)",   "rtt(2)", "rqqtg(2)",  "rqqt(2)",    "dg(2)",      " (1)",     "abs(1)+lb(2)"};
+    const char* const places[] = {"%",    "2*%",  "%+1",    "(%)",      "((%))",   "%^2",    "2^-%", "%(3)",
+                                  "%pi",  "res%", "_%",     "% ",       "%=",      "(%)=",   "(%",   "sin(%)",
+                                  "%)",   "[%]",  "1-%",    "pie%",     "2%",      "%%",     "%=%",  "(%)(%)",
+                                  "(1)%", "pi%",  "(_0-%)", "1/(_0-%)", "1/(%-0)", "(fod)%", "e%"};
+    for (const char* word : words) {
+        for (std::string line : places) {
+            for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, word);
+            expectSame(line, -2);
+        }
+    }
+}
+
+// Random words of letters, digits and markers before a group, and after it,
+// in usual lines.
+TEST(Differential, RandomWords) {
+    std::mt19937 rng(36);
+    const std::string letters = "abcdefgilmnopqrstxy_2";
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    std::uniform_int_distribution<int> length(1, 5);
+    int onePass = 0;
+    constexpr int kLines = 20000;
+    for (int n = 0; n < kLines && !HasFailure(); ++n) {
+        std::string line = tvxtest::usualLine(rng);
+        std::string word;
+        for (int k = length(rng); k > 0; --k) word += letters[pick(rng)];
+        const std::size_t open =
+            line.find_first_of("([{", std::uniform_int_distribution<std::size_t>(0, line.size())(rng));
+        line.insert(open == std::string::npos ? line.size() : open, word);
+        onePass += tvx::evalOnePass(line, 0).has_value();
+        expectSame(line, n % 2 == 0 ? -1.5 : 4);
+    }
+    EXPECT_GT(onePass, kLines / 5);
+}
+
 // As many values waiting at once as the one pass holds, and one more.
 TEST(Differential, ValuesThatWait) {
     for (const std::size_t n : {tvx::kOnePassMostWaiting - 1, tvx::kOnePassMostWaiting, tvx::kOnePassMostWaiting + 1}) {

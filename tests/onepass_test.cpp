@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "evaluator/notation.h"
 #include "evaluator/onepass.h"
 
 namespace {
@@ -140,14 +141,54 @@ TEST(OnePass, AnOpenBracketLeftOpenIsNotANumber) {
 // Each of these reads differently under the finer rules of normalising and
 // walking, or is not the usual notation at all: left to the general way.
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
-    for (const char* text :
-         {"1)",        "1E_5",    "1E-+5",   "2B-3",    "pie2",         "rese(2)",  "e(tan(1))", "res((2))",
-          "res 2",     "2 (3)",   " pi",     "2^--3",   "_sin(30)",     "__2",      "_",         "esin(1)",
-          "abs(1)",    "exp(1)",  "sin 1",   "5=3",     "lb(2)b(8)",    "2X3",      "2^ -3",     "_.5",
-          "2.(3)",     "2,5(3)",  "res=",    "ress(2)", "s(2)",         "rad2(1)",  "pie(2)3",   "pie(2x)",
-          "pie(2)(3)", "2==",     "1E5E+2",  "(2).5",   "six(2)",       "(2) 3",    "(2) (3)",   "1+ (2(3))",
-          "1+ (2)(3)", "1+ (2)3", "1+ (2+)", "1+ (2",   "2 * (1 +(2))", "1+ (2pi)", "1+ (_2)",   "1+ (2+sin(3))",
-          "(2) pi",    "pi\t+1"}) {
+    for (const char* text : {"1)",       "1E_5",    "1E-+5", "2B-3",         "pie2",     "rese(2)",   "e(tan(1))",
+                             "res((2))", "res 2",   "2 (3)", " pi",          "2^--3",    "__2",       "_",
+                             "esin(1)",  "sin 1",   "5=3",   "lb(2)b(8)",    "2X3",      "2^ -3",     "_.5",
+                             "2.(3)",    "2,5(3)",  "res=",  "ress(2)",      "pie(2)3",  "pie(2x)",   "pie(2)(3)",
+                             "2==",      "1E5E+2",  "(2).5", "(2) 3",        "(2) (3)",  "1+ (2(3))", "1+ (2)(3)",
+                             "1+ (2)3",  "1+ (2+)", "1+ (2", "2 * (1 +(2))", "1+ (2pi)", "1+ (_2)",   "1+ (2+sin(3))",
+                             "(2) pi",   "pi\t+1"}) {
+        EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
+    }
+}
+
+// Any name before a bracket, whatever its letters. Where the walk finds a
+// name it passes over it, "x", digits and pairs of "b" included, and the
+// group's value stands in its place, a marker's too; a "b" stretch that no
+// "b" closes never ends. Letters where no name starts are an operand text
+// of their own, 0, which runs on past a "(" to the next operator.
+TEST(OnePass, ReadsAnyNameBeforeABracket) {
+    const double inf = HUGE_VAL, nan = std::nan("");
+    const struct {
+        const char* line;
+        double value;
+    } cases[] = {
+        {"sxn(2)", 2},        {"six(2)", 2},     {"log10(100)", 100}, {"s(2)", 2},
+        {"rad2(1)", 1},       {"rout(2)", 2},    {"abbs(2)", 2},      {"_sin(30)", 30},
+        {"2^-sin(3)", 8},     {"2sxn(3)", 6},    {"2g(3)", 6},        {"pis(2)", 2 * tvx::kPi},
+        {"resas(3)", 6},      {"(1)gcd(4)", 4},  {"1/s(_0)", -inf},   {"abs(2)", nan},
+        {"2*abs(_3)+1", nan}, {"lb(2)", nan},    {"_abs(2)", nan},    {"(1+abs(2)", nan},
+        {"exp(1)", 0},        {"foo(3)", 0},     {"floor(2.5)+1", 1}, {"max(1,2)", 0},
+        {"min(2)", 0},        {"raq(2)", 0},     {"floor(2-1)", -1},  {"1/(_0-foo(1))", inf},
+        {"2pow(3)", 0},       {"respow(3)", 0},  {"1/(_2*foo)", inf}, {"int(2)*3", 0},
+        {"hypot(3,4)", 0},    {"atan2(1,2)", 1}, {"(foo)gcd(4)", 0},  {"1/(_0- (1))", inf},
+        {"b(2)+1", 1},        {"fix(2)", 0},     {"foo + 1", 1},      {"[foo{2}]", 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> value = tvx::evalOnePass(c.line, 2);
+        ASSERT_TRUE(value.has_value()) << c.line;
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(*value)) << c.line;
+        } else {
+            EXPECT_EQ(*value, c.value) << c.line;
+            EXPECT_EQ(std::signbit(*value), std::signbit(c.value)) << c.line;
+        }
+    }
+    // Near misses: "resp(" is one operand, no product follows a "d" and a
+    // group before "g", a "b" further on may close the stretch, "rq" reads
+    // on past the "(" and insertions split "fine(", "pin(" and "2foo(".
+    for (const char* text : {"resp(3)", "(fod)gcd(2)", "abs(2)+lb(3)", "rq(2)", "rq(t)", "fine(2)", "pin(2)", "2foo(3)",
+                             "foo(1+(2))", "foo (2)", "_foo(2)", "rect(2)"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
