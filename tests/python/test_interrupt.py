@@ -53,6 +53,16 @@ def test_blocks_end_by_lines_or_bytes(lengths, expected):
     assert block_starts(lengths) == expected
 
 
+@pytest.fixture
+def ctrl_c_raises():
+    """Python's own handler of SIGINT, whatever this process was started
+    with: a shell starts a command in the background with SIGINT ignored,
+    and Python then keeps ignoring it."""
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, previous)
+
+
 def interrupt_when(event):
     """Sends SIGINT to this process once `event` is set."""
     def send():
@@ -64,7 +74,7 @@ def interrupt_when(event):
     return sender
 
 
-def test_ctrl_c_ends_a_long_list_before_its_end():
+def test_ctrl_c_ends_a_long_list_before_its_end(ctrl_c_raises):
     line = "2(1+2)^2-res/4"
     long_list = [line] * 1_000_000  # about half a second of lines
     started = threading.Event()
@@ -122,6 +132,7 @@ ENDLESS = textwrap.dedent("""
     import tolvanex
     if "asan" not in os.environ.get("LD_PRELOAD", ""):  # its shadow memory needs more
         resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))
+    signal.signal(signal.SIGINT, signal.default_int_handler)  # even if started ignoring it
     sent = []
     def send():
         time.sleep(0.3)
