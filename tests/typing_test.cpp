@@ -180,11 +180,16 @@ TEST_F(Typing, EveryByteReachesTheEvaluatorInEveryLocale) {
                     << locale << " " << program.path << " " << line.shown;
                 session.type("\r");
                 ASSERT_TRUE(session.waitFor(pause)) << line.shown;
+                // The answer follows the line's echo and its Enter; the editor
+                // may draw the line again before (as after a late resize),
+                // so the echo is looked for after the prompt, not beside it.
                 const std::string output = session.output();
-                const std::string typed = prompt + line.shown + "\r\n";
-                const std::size_t start = output.rfind(typed);
+                const std::size_t promptAt = output.rfind(prompt);
+                ASSERT_NE(promptAt, std::string::npos) << locale << "\n" << output;
+                const std::string echoed = line.shown + "\r\n";
+                const std::size_t start = output.find(echoed, promptAt + prompt.size());
                 ASSERT_NE(start, std::string::npos) << locale << " " << line.shown << "\n" << output;
-                const std::string answer = output.substr(start + typed.size());
+                const std::string answer = output.substr(start + echoed.size());
                 const std::string piped = throughPipe(program.path, {"--warn"}, line.typed + "\n").out;
                 EXPECT_EQ(answer, crlf(piped.substr(program.prompt.size()))) << locale << " " << line.shown;
                 if (program.path == kEnglish) {
