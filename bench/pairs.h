@@ -66,6 +66,18 @@ inline std::vector<PairLine> pairLines() {
          "log10(100)*((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4"},
         {"name_marked", "2^sin(3)*((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4",
          "2^-sin(3)*((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4"},
+        // Text after a number that its operand text holds, and blanks before
+        // what is no number.
+        {"letters_after_number", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4",
+         "((1.25E3-17)*12.5kg+[8/3]^2)/(2pi-e)+res*_4"},
+        {"text_after_last_number", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4+1+2",
+         "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4+1+2 abc"},
+        {"number_blank_group", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4+2(3)",
+         "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4+2 (3)"},
+        {"blank_before_pi", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4+pi",
+         "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4+ pi"},
+        {"blank_before_marker", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4",
+         "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res* _4"},
         {"pie_group", "((1.25E3-17)*pi*e(2)+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*pie(2)+[8/3]^2)/(2pi-e)+res*_4"},
         {"trailing_blank", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4 "},
         {"trailing_tab", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4", "((1.25E3-17)*12.5+[8/3]^2)/(2pi-e)+res*_4\t"},

@@ -12,14 +12,18 @@
 // an operand text; only the conversion skips blanks before a number, which
 // is then the same number. So blanks before a number's digits, and after an
 // operand up to an operator, ")" or the end, are read where the operand text
-// holds them; after "res" (pass 6 multiplies the blank) and before anything
-// else (" pi" is 0, "2 (3)" is 2) they are left to the general way, but for
-// blanks after a group, before an operator, a ")" or the end: an operand
-// text of their own, the value 0 (blanksAfterGroup); and for blanks and a
-// "(" where an operand begins: an operand text that runs on past the "(",
-// the value 0, whose brackets belong to operand texts up to the "(" 's
-// partner (swallowedOperand); the group it stands in then holds brackets,
-// and is walked with the appended "+(0)" (swallowingToken).
+// holds them; after "res" (pass 6 multiplies the blank) they are left to
+// the general way. Blanks after a group, before an operator, a ")" or the
+// end, are an operand text of their own, the value 0 (blanksAfterGroup).
+// Blanks where an operand begins, before anything but a number, begin an
+// operand text, the value 0 (" pi" is 0): before letters that no pass reads,
+// an operator, a ")", the end or a "_" (a product, pass 8), and before a
+// "(", past which it runs on, its brackets belonging to operand texts up to
+// the "(" 's partner (swallowedOperand); the group it stands in then holds
+// brackets, and is walked with the appended "+(0)" (bracketsInGroup()).
+// After a number, its operand text holds what no pass reads, letters and
+// blanks among it, and runs on past a "(" after them likewise ("2 (3)" is
+// 2, textAfterNumber()).
 //
 // Words: letters where an operand begins, other than a name of the table,
 // are read by readWord(). Normalising writes no bracket, and no "*" before
@@ -132,11 +136,13 @@ public:
         std::size_t swallowed;
     };
     // From the blanks after a group at i, which are read first; or, with
-    // `again`, from an operand at i that the reader without kWaiting
-    // declines, read again here (a declined operand changes no state).
+    // `again`, from what stands at i that the reader without kWaiting
+    // declines, read again here (a declined reading changes no state): an
+    // operand, or with `expectOperand` false what follows a number.
     [[gnu::noinline]] static std::optional<double> readOnFrom(std::string_view text, double prev,
                                                               OnePassStorage& storage, const State& state,
-                                                              std::size_t i, bool again = false) {
+                                                              std::size_t i, bool again = false,
+                                                              bool expectOperand = true) {
         OnePass reader(text, prev, storage);
         reader.r_ = state.r;
         reader.pending_ = state.pending;
@@ -148,7 +154,7 @@ public:
         Waiting waiting;
         reader.waiting_ = &waiting;
         if (!again && !reader.readBlankOperand()) return std::nullopt;
-        return reader.readFrom(i, again);
+        return reader.readFrom(i, again && expectOperand);
     }
 
 private:
@@ -205,10 +211,22 @@ private:
             } else if (!kFlat && sideBySideProduct(i)) {
                 feed('*');
                 expectOperand = true;
-            } else if (const std::size_t end = last_ == JustRead::number ? ignoredAfterNumber(s_, i) : kNoPos;
-                       end != kNoPos) {
-                i = end;
+            } else if (const AfterNumber after =
+                           last_ == JustRead::number ? textAfterNumber(s_, i, swallowed_, kWaiting) : AfterNumber{};
+                       after.end != kNoPos) {
+                i = after.end;
+                if constexpr (kWaiting) {
+                    if (after.brackets) bracketsInGroup();
+                }
             } else {
+                if constexpr (!kFlat && !kWaiting) {  // a "(" swallowed after the number
+                    if (after.readOn) {
+                        return OnePass<kFlat, true>::readOnFrom(
+                            s_, prev_, onePassStorage(),
+                            {r_, pending_, depth_, last_, nextEWithoutProduct_, eWithoutProductAfterPi_, swallowed_}, i,
+                            true, false);
+                    }
+                }
                 return std::nullopt;
             }
         }
@@ -333,7 +351,7 @@ private:
             if (kFlat) return false;
             if (swept(next) == '(') return markerProduct(next, i);
             if (!kMarkedNameStarts(at(next))) return false;
-            if constexpr (kWaiting) return word(markedName(s_, next, swallowed_), i, expectOperand);
+            if constexpr (kWaiting) return word(markedName(s_, next, swallowed_, depth_), i, expectOperand);
             return false;  // read on with kWaiting
         } else {
             if (startsWord<Nth<k>>(next)) return markedKeywordToken<Nth<k>>(next, i, expectOperand);
@@ -399,8 +417,10 @@ private:
         }
         if (kFlat || negated) return false;
         if (!kWaiting) return false;  // read on with kWaiting, where swallowingToken() marks a group
-        const std::size_t end = swallowedOperand(s_, digits, swallowed_);
-        return end != kNoPos && swallowingToken(end, i, expectOperand);
+        const Swallowed o = swallowedOperand(s_, digits, swallowed_);
+        if (o.end == kNoPos || !token(o.end, JustRead::number, 0.0, i, expectOperand)) return false;
+        if (o.brackets) bracketsInGroup();
+        return true;
     }
 
     // The operand text that ends at `end` after swallowing a "(": 0. The
@@ -408,11 +428,15 @@ private:
     // text as one holding brackets, with the appended "+(0)".
     [[gnu::always_inline]] bool swallowingToken(std::size_t end, std::size_t& i, bool& expectOperand) {
         if (!token(end, JustRead::number, 0.0, i, expectOperand)) return false;
+        bracketsInGroup();
+        return true;
+    }
+    // A "(" swallowed by an operand text: a group it stands in holds brackets.
+    [[gnu::always_inline]] void bracketsInGroup() {
         if (depth_ > 1) {
             reducer();
             frames_.back().holdsBrackets = true;
         }
-        return true;
     }
 
     // swallowing -> SPACE {SPACE} '(' tail
@@ -433,14 +457,33 @@ private:
     // would open a group of its own while any is open).
     // Where it declines, `swallowed` stays as it was: an operand that the
     // reader declines changes nothing (readOnFrom() reads it again).
-    [[gnu::noinline]] static std::size_t swallowedOperand(std::string_view s, std::size_t i, std::size_t& swallowed) {
+    //
+    // Blanks before anything but a number are such an operand text too, 0,
+    // where no pass reads what follows them: letters up to an "x" or
+    // anything else (unreadLetters(); the walk stands on the blank, so they
+    // begin no name), and then the operand's end or a "(" as above; or a
+    // "_", before which pass 8 writes "*" after the blank or the letter
+    // (and the one pass reads that product side by side, after a number).
+    struct Swallowed {
+        std::size_t end;  // or kNoPos
+        bool brackets;    // a "(" swallowed
+    };
+    [[gnu::noinline]] static Swallowed swallowedOperand(std::string_view s, std::size_t i, std::size_t& swallowed) {
         std::size_t j = i;
         while (kSpaces(at(s, j))) ++j;
-        if (j == i || swept(s, j) != '(') return kNoPos;
+        if (j == i) return {kNoPos, false};
+        std::size_t k = j;
+        while (kLetters(at(s, k)) && at(s, k) != 'x') ++k;
+        if (!unreadLetters(s, j, k)) return {kNoPos, false};
+        if (swept(s, k) != '(') {
+            const bool ends = endsOperand(s, k) || at(s, k) == kMarker || (k > j && at(s, k) == ' ');
+            return {ends ? k : kNoPos, false};
+        }
         std::size_t open = swallowed;
-        const std::size_t end = swallowedTail(s, j, open);
-        if (end != kNoPos) swallowed = open;
-        return end;
+        const std::size_t end = swallowedTail(s, k, open);
+        if (end == kNoPos) return {kNoPos, false};
+        swallowed = open;
+        return {end, true};
     }
     // The tail from j, a "(" or ")" of it, on; where it ends, or kNoPos.
     [[gnu::noinline]] static std::size_t swallowedTail(std::string_view s, std::size_t j, std::size_t& swallowed) {
@@ -487,14 +530,41 @@ private:
         return {j, isShort ? shortDecimalValue(m, fraction) : toNumber(s.substr(digits, numberEnd - digits))};
     }
 
-    // ignored -> IGNORED {IGNORED}, before what ends an operand
+    // ignored -> IGNORED {IGNORED} [LETTERS {SPACE}] ['(' tail], before what ends an operand
     // After a number at i, what its operand text holds up to an operator, a
-    // ")" or the end, and the conversion does not take in ("12,5" is 12):
-    // where that ends, or kNoPos.
-    [[gnu::noinline]] static std::size_t ignoredAfterNumber(std::string_view s, std::size_t i) {
+    // ")" or the end, and the conversion does not take in ("12,5" is 12,
+    // "3 kg" and "3kg" are 3): characters no pass reads, then letters that
+    // no pass reads either (unreadLetters(); none that the implicit
+    // products read directly after a digit), and blanks; where a "("
+    // follows, the operand text runs on past it (swallowedTail()), which
+    // only `swallows` reads (the reader with kWaiting, which marks the
+    // group). Where that ends, or kNoPos, and with `readOn` where a
+    // reading that swallows would read it.
+    struct AfterNumber {
+        std::size_t end = kNoPos;
+        bool brackets = false;  // a "(" swallowed
+        bool readOn = false;
+    };
+    [[gnu::noinline]] static AfterNumber textAfterNumber(std::string_view s, std::size_t i, std::size_t& swallowed,
+                                                         bool swallows) {
         std::size_t j = i;
         while (kIgnoredAfterNumber(at(s, j))) ++j;
-        return j > i && endsOperand(s, j) ? j : kNoPos;
+        if (j > i && endsOperand(s, j)) return {j};
+        if (kFlat) return {};
+        std::size_t k = j;
+        while (kLetters(at(s, k)) && at(s, k) != 'x') ++k;
+        if (k > j) {
+            if ((kDigits(at(s, j - 1)) && kNameLetters(at(s, j))) || !unreadLetters(s, j, k)) return {};
+            while (kSpaces(at(s, k))) ++k;
+            if (endsOperand(s, k)) return {k};
+        }
+        if (k == i || swept(s, k) != '(') return {};
+        if (!swallows) return {kNoPos, false, true};
+        std::size_t open = swallowed;
+        const std::size_t end = swallowedTail(s, k, open);
+        if (end == kNoPos) return {};
+        swallowed = open;
+        return {end, true};
     }
 
     // token -> TEXT {' '}, before what ends an operand
@@ -505,7 +575,10 @@ private:
         std::size_t j = end;
         while (at(j) == ' ') ++j;
         const bool blanks = j > end;
-        if (blanks && (kind == JustRead::res || !endsOperand(j))) return false;  // "res " multiplies the blank
+        if (blanks && (kind == JustRead::res || !endsOperand(j))) {  // "res " multiplies the blank
+            if (!kWaiting || kind != JustRead::number) return false;
+            j = end;  // the blanks and what follows are read on (textAfterNumber())
+        }
         read(value, SignOrigin::unknown);
         last_ = kind;
         nextEWithoutProduct_ = false;
@@ -537,7 +610,7 @@ private:
             i = j + 1;
             return true;
         }
-        if constexpr (kWaiting) return word(readWord(s_, i, last_, swallowed_), i, expectOperand);
+        if constexpr (kWaiting) return word(readWord(s_, i, last_, swallowed_, depth_), i, expectOperand);
         return false;  // read on with kWaiting
     }
 
@@ -594,13 +667,13 @@ private:
     // (nameStartsAt), the name runs to the next "(" outside a "b" stretch
     // (nameFrom()); anywhere else the letters begin an operand text
     // (textFrom()).
-    [[gnu::noinline]] static WordRead readWord(std::string_view s, std::size_t i, JustRead last,
-                                               std::size_t& swallowed) {
+    [[gnu::noinline]] static WordRead readWord(std::string_view s, std::size_t i, JustRead last, std::size_t& swallowed,
+                                               std::size_t depth) {
         if (swallowed > 0) return {Word::declined, 0};
         const char before = i > 0 ? swept(s, i - 1) : '(';
         if (!kOperators(before) && before != '(' && !productBefore(s, i, last)) return {Word::declined, 0};
         switch (nameAt(s, i)) {
-            case NameAt::yes: return nameFrom(s, i);
+            case NameAt::yes: return nameFrom(s, i, depth);
             case NameAt::no: return textFrom(s, i, swallowed);
             case NameAt::unknown: break;
         }
@@ -611,9 +684,10 @@ private:
     // begins: a name (the walk's rule), "_" and all; its group's value
     // stands in its place, not negated. Pass 5 writes "1*" after the
     // marker only before "(" and "res", read before this.
-    [[gnu::noinline]] static WordRead markedName(std::string_view s, std::size_t next, std::size_t& swallowed) {
+    [[gnu::noinline]] static WordRead markedName(std::string_view s, std::size_t next, std::size_t& swallowed,
+                                                 std::size_t depth) {
         if (swallowed > 0) return {Word::declined, 0};
-        return nameFrom(s, next);
+        return nameFrom(s, next, depth);
     }
 
     // Whether normalising puts the "*" that the one pass has read side by
@@ -670,13 +744,19 @@ private:
     // "b" stretch is open there. With an odd number of "b", the stretch
     // runs past the "(" to the next "b"; where no "b" follows in the line,
     // the walk finds no end of the name (nor of any text around it), and
-    // the line's value is kNeverResolved, as for a "(" never closed.
-    static WordRead nameFrom(std::string_view s, std::size_t i) {
+    // the line's value is kNeverResolved, as for a "(" never closed. So it
+    // is without a "(" after the letters, where the name runs on to the
+    // next "(" all the same, on the line's own level (`depth` 1: inside a
+    // group, which may hold no bracket, flat scanning would read the
+    // letters as an operand).
+    static WordRead nameFrom(std::string_view s, std::size_t i, std::size_t depth) {
         std::size_t j = i, stretches = 0;
         for (; kLetters(at(s, j)) || kDigits(at(s, j)); ++j) stretches += at(s, j) == 'b';
-        if (swept(s, j) != '(') return {Word::declined, 0};
-        if (stretches % 2 == 0) return {Word::name, j};
-        if (s.find('b', j) == std::string_view::npos) return {Word::endless, j};
+        const bool bracket = swept(s, j) == '(';
+        if (bracket && stretches % 2 == 0) return {Word::name, j};
+        if (stretches % 2 == 1 && (bracket || depth == 1) && s.find('b', j) == std::string_view::npos) {
+            return {Word::endless, j};
+        }
         return {Word::declined, 0};
     }
 
@@ -788,7 +868,9 @@ private:
     template <std::size_t k = 0>
     [[gnu::always_inline]] Follows keywordFollows(char c, std::size_t i) const {
         if constexpr (k == std::size(kOnePassKeywords)) {
-            return kLetters(c) ? Follows::otherLetter : Follows::other;
+            // Letters that the implicit products do not read begin no product:
+            // the operand text runs on (textAfterNumber()).
+            return kNameLetters(c) ? Follows::otherLetter : Follows::other;
         } else {
             if (startsWord<Nth<k>>(i)) return Nth<k>::kKeyword.follows;
             return keywordFollows<k + 1>(c, i);

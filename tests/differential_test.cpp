@@ -282,12 +282,13 @@ TEST(Differential, BlanksInEveryPlace) {
 // by side after each kind of operand, inside groups and around them.
 TEST(Differential, WordsInEveryPlace) {
     const char* const words[] = {
-        "exp(1)",    "abs(2)", "foo(3)",    "floor(2.5)", "max(1,2)",   "sxn(2)",   "log10(100)",  "min(2)",
-        "s(2)",      "six(2)", "_sin(3)",   "rout(2)",    "raq(2)",     "rq(2)",    "rad2(1)",     "abbs(2)",
-        "lb(2)b(3)", "ab(2)b", "gcd(4)",    "floor(2-1)", "fine(2)",    "pin(2)",   "ceil(2)",     "hypot(3,4)",
-        "foo",       "fod",    "int(_2)",   "sign(2)",    "atan2(1,2)", "foo((2))", "foo(2)3",     "foo (2)",
-        "b(2)",      "xyz(2)", "foo(2)(3)", "foo(2,5)",   "foo( 2)",    "foo(1+2)", "foo{[2]}",    "_foo(2)",
-        "rect(2)",   "rtt(2)", "rqqtg(2)",  "rqqt(2)",    "dg(2)",      " (1)",     "abs(1)+lb(2)"};
+        "exp(1)",    "abs(2)", "foo(3)",    "floor(2.5)", "max(1,2)",   "sxn(2)",   "log10(100)",   "min(2)",
+        "s(2)",      "six(2)", "_sin(3)",   "rout(2)",    "raq(2)",     "rq(2)",    "rad2(1)",      "abbs(2)",
+        "lb(2)b(3)", "ab(2)b", "gcd(4)",    "floor(2-1)", "fine(2)",    "pin(2)",   "ceil(2)",      "hypot(3,4)",
+        "foo",       "fod",    "int(_2)",   "sign(2)",    "atan2(1,2)", "foo((2))", "foo(2)3",      "foo (2)",
+        "b(2)",      "xyz(2)", "foo(2)(3)", "foo(2,5)",   "foo( 2)",    "foo(1+2)", "foo{[2]}",     "_foo(2)",
+        "rect(2)",   "rtt(2)", "rqqtg(2)",  "rqqt(2)",    "dg(2)",      " (1)",     "abs(1)+lb(2)", "abc",
+        "abc+lb",    "ab",     "2abc",      "_abc"};
     const char* const places[] = {"%",    "2*%",  "%+1",    "(%)",      "((%))",   "%^2",    "2^-%", "%(3)",
                                   "%pi",  "res%", "_%",     "% ",       "%=",      "(%)=",   "(%",   "sin(%)",
                                   "%)",   "[%]",  "1-%",    "pie%",     "2%",      "%%",     "%=%",  "(%)(%)",
@@ -295,6 +296,23 @@ TEST(Differential, WordsInEveryPlace) {
     for (const char* word : words) {
         for (std::string line : places) {
             for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, word);
+            expectSame(line, -2);
+        }
+    }
+}
+
+// Text after a number, and blanks before anything, in every kind of place.
+TEST(Differential, TextAfterNumbersAndBlanksInEveryPlace) {
+    const char* const texts[] = {"3kg",  "3 kg",   "12,5 m",   "2 (3)",    "2 abc(3)", "2foo(3)", " pi",
+                                 " e",   " _2",    " sin(30)", " (1)",     "2 pie",    "3,5abc",  " foo",
+                                 "2 x",  " ",      "3kg(2)",   "1 m 2",    "2\tkg",    " ab_2",   " pi2",
+                                 "3sin", "2 (3)4", "2 ((3))",  "2 (3)(4)", " _(2)",    " _res",   "2 abc "};
+    const char* const places[] = {"%",    "2*%",  "%+1", "(%)", "((%))", "%^2",    "2^-%",     "%(3)",    "%pi",
+                                  "res%", "_%",   "% ",  "%=",  "(%)=",  "(%",     "sin(%)",   "%)",      "[%]",
+                                  "1-%",  "pie%", "2%",  "%%",  "%=%",   "(%)(%)", "1/(_0-%)", "1/(%*_0)"};
+    for (const char* text : texts) {
+        for (std::string line : places) {
+            for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, text);
             expectSame(line, -2);
         }
     }

@@ -141,13 +141,13 @@ TEST(OnePass, AnOpenBracketLeftOpenIsNotANumber) {
 // Each of these reads differently under the finer rules of normalising and
 // walking, or is not the usual notation at all: left to the general way.
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
-    for (const char* text : {"1)",       "1E_5",    "1E-+5", "2B-3",         "pie2",     "rese(2)",   "e(tan(1))",
-                             "res((2))", "res 2",   "2 (3)", " pi",          "2^--3",    "__2",       "_",
-                             "esin(1)",  "sin 1",   "5=3",   "lb(2)b(8)",    "2X3",      "2^ -3",     "_.5",
-                             "2.(3)",    "2,5(3)",  "res=",  "ress(2)",      "pie(2)3",  "pie(2x)",   "pie(2)(3)",
-                             "2==",      "1E5E+2",  "(2).5", "(2) 3",        "(2) (3)",  "1+ (2(3))", "1+ (2)(3)",
-                             "1+ (2)3",  "1+ (2+)", "1+ (2", "2 * (1 +(2))", "1+ (2pi)", "1+ (_2)",   "1+ (2+sin(3))",
-                             "(2) pi",   "pi\t+1"}) {
+    for (const char* text : {"1)",        "1E_5",      "1E-+5",         "2B-3",      "pie2",    "rese(2)",
+                             "e(tan(1))", "res((2))",  "res 2",         "2^--3",     "__2",     "_",
+                             "esin(1)",   "sin 1",     "5=3",           "lb(2)b(8)", "2X3",     "_.5",
+                             "2.(3)",     "2,5(3)",    "res=",          "ress(2)",   "pie(2)3", "pie(2x)",
+                             "pie(2)(3)", "2==",       "1E5E+2",        "(2).5",     "(2) 3",   "(2) (3)",
+                             "1+ (2(3))", "1+ (2)(3)", "1+ (2)3",       "1+ (2+)",   "1+ (2",   "2 * (1 +(2))",
+                             "1+ (2pi)",  "1+ (_2)",   "1+ (2+sin(3))", "(2) pi",    "pi\t+1"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
@@ -167,7 +167,8 @@ TEST(OnePass, ReadsAnyNameBeforeABracket) {
         {"rad2(1)", 1},       {"rout(2)", 2},    {"abbs(2)", 2},      {"_sin(30)", 30},
         {"2^-sin(3)", 8},     {"2sxn(3)", 6},    {"2g(3)", 6},        {"pis(2)", 2 * tvx::kPi},
         {"resas(3)", 6},      {"(1)gcd(4)", 4},  {"1/s(_0)", -inf},   {"abs(2)", nan},
-        {"2*abs(_3)+1", nan}, {"lb(2)", nan},    {"_abs(2)", nan},    {"(1+abs(2)", nan},
+        {"2*abs(_3)+1", nan}, {"lb(2)", nan},    {"_abs(2)", nan},    {"12+7*3abc", nan},
+        {"2+abc", nan},       {"abc", nan},      {"2^-lb", nan},      {"(1+abs(2)", nan},
         {"exp(1)", 0},        {"foo(3)", 0},     {"floor(2.5)+1", 1}, {"max(1,2)", 0},
         {"min(2)", 0},        {"raq(2)", 0},     {"floor(2-1)", -1},  {"1/(_0-foo(1))", inf},
         {"2pow(3)", 0},       {"respow(3)", 0},  {"1/(_2*foo)", inf}, {"int(2)*3", 0},
@@ -187,8 +188,36 @@ TEST(OnePass, ReadsAnyNameBeforeABracket) {
     // Near misses: "resp(" is one operand, no product follows a "d" and a
     // group before "g", a "b" further on may close the stretch, "rq" reads
     // on past the "(" and insertions split "fine(", "pin(" and "2foo(".
-    for (const char* text : {"resp(3)", "(fod)gcd(2)", "abs(2)+lb(3)", "rq(2)", "rq(t)", "fine(2)", "pin(2)", "2foo(3)",
-                             "foo(1+(2))", "foo (2)", "_foo(2)", "rect(2)"}) {
+    for (const char* text : {"resp(3)", "(fod)gcd(2)", "abs(2)+lb(3)", "rq(2)", "rq(t)", "fine(2)", "pin(2)",
+                             "foo(1+(2))", "(2+abc)", "abc+lb", "2*sin 30", "foo (2)", "_foo(2)", "rect(2)"}) {
+        EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
+    }
+}
+
+// Text after a number that no pass reads is its operand text's, which the
+// conversion stops before: letters, blanks, and a "(" after them, past which
+// the operand text runs on. Blanks before anything but a number begin an
+// operand text of their own, 0, which a "_" after them multiplies.
+TEST(OnePass, ReadsTextAfterANumberAndBlanksBeforeAnything) {
+    const double inf = HUGE_VAL;
+    const struct {
+        const char* line;
+        double value;
+    } cases[] = {
+        {"3kg", 3},     {"2+3kg*2", 8},  {"1+2 abc", 3},    {"2 abc(3)", 2},       {"2 (3)", 2},     {"2 (3)+1", 3},
+        {"12,5 m", 12}, {"2foo(3)", 2},  {"(2 (3))", 2},    {"1/(_0*2 (3))", inf}, {"3 kg + 1", 4},  {"3kg(2)", 3},
+        {" pi", 0},     {" e", 0},       {"2* pi", 0},      {"1+ _2", 1},          {"1/( _2)", inf}, {"2^ -3", -2},
+        {"1+ +2", 3},   {" sin(30)", 0}, {"1+ sqrt(4)", 1}, {"1/(_0- pi)", -inf},  {"1+ ab_2", 1},   {"3\tkg", 3},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> value = tvx::evalOnePass(c.line, 2);
+        ASSERT_TRUE(value.has_value()) << c.line;
+        EXPECT_EQ(*value, c.value) << c.line;
+        EXPECT_EQ(std::signbit(*value), std::signbit(c.value)) << c.line;
+    }
+    // Near misses: the implicit products read a name letter after a digit,
+    // and passes 2, 4 and 7 a keyword's letters before "(", a digit or "e".
+    for (const char* text : {"3sin", "3,5abc", "2 pie", " pi(2)", " pi2", "2 abc_3", " res", "(2)kg"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
