@@ -1025,7 +1025,7 @@ std::optional<double> readOnePass(std::string_view text, double prev) {
     // unreadable, so that a read past the NUL is caught there too.
     char copy[kOnePassOnStack + 1];
     const Unreadable past(copy + text.size() + 1, kOnePassOnStack - text.size());
-    std::memcpy(copy, text.data(), text.size());
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());  // an empty one's data may be null
     copy[text.size()] = '\0';
     return readTerminated<kFlat>({copy, text.size()}, prev, onePassStorage());
 }
