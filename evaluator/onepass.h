@@ -1,7 +1,8 @@
 // Lines in the usual notation are evaluated in one pass over the text as typed,
 // with the result the general way gives: numbers, + - * / ^ x, all brackets,
-// "_", pi, e, res, products written side by side and the usual names before
-// a group (kOnePassNames). Lines whose reading depends on the finer rules take the general way.
+// "_", pi, e, res, products written side by side, names before a group
+// whatever their letters, and text and blanks that no rule reads. Lines whose
+// reading depends on the finer rules take the general way.
 #pragma once
 
 #include <cstddef>
