@@ -473,8 +473,10 @@ private:
         while (kSpaces(at(s, j))) ++j;
         if (j == i) return {kNoPos, false};
         std::size_t k = j;
-        while (kLetters(at(s, k)) && at(s, k) != 'x') ++k;
-        if (!unreadLetters(s, j, k)) return {kNoPos, false};
+        if (swept(s, k) != '(') {
+            while (kLetters(at(s, k)) && at(s, k) != 'x') ++k;
+            if (!unreadLetters(s, j, k)) return {kNoPos, false};
+        }
         if (swept(s, k) != '(') {
             const bool ends = endsOperand(s, k) || at(s, k) == kMarker || (k > j && at(s, k) == ' ');
             return {ends ? k : kNoPos, false};
