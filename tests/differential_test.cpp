@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "evaluator/evalarith.h"
 #include "evaluator/evaluator.h"
@@ -86,6 +87,12 @@ void expectSame(const std::string& line, double prev) {
     const double d = ref::evalFlat(flatSlow, prev);
     EXPECT_TRUE(sameResult(c, d)) << "flat \"" << line << '"';
     EXPECT_EQ(flatFast, flatSlow) << "flat \"" << line << '"';
+}
+
+// `place` with each "%" in it replaced by `text`.
+std::string placed(std::string place, std::string_view text) {
+    for (std::size_t at; (at = place.find('%')) != std::string::npos;) place.replace(at, 1, text);
+    return place;
 }
 
 TEST(Differential, CorpusAndFindings) {
@@ -223,10 +230,7 @@ TEST(Differential, OnePassNamesInEveryPlace) {
     const char* const places[] = {"%(2)",   "2%(3)",   "pi%(3)",   "e%(3)",  "res%(3)", "(1)%(3)", "_%(3)",  "2^-%(3)",
                                   "%[2]^2", "%(%(2))", "%(2)%(3)", "%{2}pi", "%(2)e",   "%(t)",    "1+%(_2)"};
     for (const std::string_view name : tvx::kOnePassNames) {
-        for (std::string line : places) {
-            for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, name);
-            expectSame(line, -2);
-        }
+        for (const char* place : places) expectSame(placed(place, name), -2);
         EXPECT_TRUE(tvx::evalOnePass(std::string(name) + "(2)", 0).has_value()) << name;
     }
 }
@@ -249,10 +253,7 @@ TEST(Differential, QuirksInEveryPlace) {
                                   "%pi", "res%", "_%",  "% ",   "%=",    "(%)=", "(%",   "sin(%)",
                                   "%)",  "[%]",  "1-%", "pie%", "2%",    "%%",   "%=%",  "(%)(%)"};
     for (const char* quirk : quirks) {
-        for (std::string line : places) {
-            for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, quirk);
-            expectSame(line, -2);
-        }
+        for (const char* place : places) expectSame(placed(place, quirk), -2);
     }
 }
 
@@ -294,10 +295,7 @@ TEST(Differential, WordsInEveryPlace) {
                                   "%)",   "[%]",  "1-%",    "pie%",     "2%",      "%%",     "%=%",  "(%)(%)",
                                   "(1)%", "pi%",  "(_0-%)", "1/(_0-%)", "1/(%-0)", "(fod)%", "e%"};
     for (const char* word : words) {
-        for (std::string line : places) {
-            for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, word);
-            expectSame(line, -2);
-        }
+        for (const char* place : places) expectSame(placed(place, word), -2);
     }
 }
 
@@ -311,10 +309,7 @@ TEST(Differential, TextAfterNumbersAndBlanksInEveryPlace) {
                                   "res%", "_%",   "% ",  "%=",  "(%)=",  "(%",     "sin(%)",   "%)",      "[%]",
                                   "1-%",  "pie%", "2%",  "%%",  "%=%",   "(%)(%)", "1/(_0-%)", "1/(%*_0)"};
     for (const char* text : texts) {
-        for (std::string line : places) {
-            for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, text);
-            expectSame(line, -2);
-        }
+        for (const char* place : places) expectSame(placed(place, text), -2);
     }
 }
 
@@ -377,9 +372,7 @@ TEST(Differential, GroupsOfOneValue) {
     for (const char* value : {"0", "_0", "_pi", "res", "1E999", "_1E999", "()"}) {
         for (const char* place : {"1/(%)", "1/((%))", "(%)^2", "2^(%)", "(%)(2)", "2(%)", "_(%)", "[%]*{%}", "(%)-(%)",
                                   "1/sin(%)", "1/(sin(%))", "((%)+1)", "(%)^(%)"}) {
-            std::string line = place;
-            for (std::size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, value);
-            expectSame(line, -0.0);
+            expectSame(placed(place, value), -0.0);
         }
     }
 }
