@@ -15,7 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from line_instructions import collected, program_in  # noqa: E402
+from line_instructions import per_evaluation, program_in  # noqa: E402
 
 # Blanks, separators, brackets of each kind, the marker, the operators,
 # letters of the keywords and names, the exponent and a digit.
@@ -24,8 +24,7 @@ TIMES = 20
 
 
 def per_line(program, line):
-    twice, once = (collected(program, ["value", line, str(n)]) for n in (2 * TIMES, TIMES))
-    return (twice - once) / TIMES
+    return per_evaluation(program, ["value", line], TIMES)
 
 
 def departures(line):

@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from line_instructions import collected, program_in  # noqa: E402
+from line_instructions import per_evaluation, program_in  # noqa: E402
 
 
 def main():
@@ -27,9 +27,7 @@ def main():
     for name in names:
         if args.filter not in name:
             continue
-        # The difference leaves out what the first evaluation alone pays (storage kept from line to line).
-        twice, once = (collected(program, ["pair", name, str(n)]) for n in (2 * args.times, args.times))
-        counts[name] = (twice - once) / args.times
+        counts[name] = per_evaluation(program, ["pair", name], args.times)
     worst = 0.0
     for name, count in counts.items():
         line = f"{name:40} {count:12,.0f}"

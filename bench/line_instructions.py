@@ -40,6 +40,14 @@ def collected(program, args):
     return int(re.search(r"Collected : (\d+)", run.stderr).group(1))
 
 
+def per_evaluation(program, args, times):
+    """Instructions of one evaluation of `args` (without the count): the
+    difference between 2 * times and times evaluations, which leaves out
+    what the first alone pays (storage kept from line to line)."""
+    twice, once = (collected(program, [*args, str(n)]) for n in (2 * times, times))
+    return (twice - once) / times
+
+
 def program_in(build):
     program = os.path.join(build, "bench", "line_instructions")
     if not os.access(program, os.X_OK):
