@@ -925,14 +925,15 @@ private:
         OnePassFrame& frame = frames_.back();
         double value;
         if (frame.holdsBrackets || depth_ == 1) {
-            if constexpr (kWaiting) feed('+');
-            else frame.reducer.op(pending_, '+');
-            Reducer::Base last{0.0, SignOrigin::whole};
             if constexpr (kWaiting) {
+                feed('+');
+                Reducer::Base last{0.0, SignOrigin::whole};
                 if (waiting_->size > frame.waitFrom) last = waiting_->values[frame.waitFrom + frame.waitHead];
                 waiting_->size = frame.waitFrom;
+                value = frame.reducer.finish(last);
+            } else {
+                value = frame.reducer.finishWithZero(pending_);
             }
-            value = frame.reducer.finish(last);
         } else {
             value = frame.reducer.finish(pending_);
         }

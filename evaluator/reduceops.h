@@ -93,16 +93,20 @@ public:
             default: endFactor(left.value); endTerm(c);
         }
     }
-    // The stop mark after the last value: the result.
+    // The stop mark after the last value: the result. The reducer is spent.
     double finish(Base last) {
         endFactor(last.value);
-        endTerm('=');
+        fold();
         return acc_;
     }
+    // The same after "+" and a last value of 0, as a text with the appended
+    // group ends: op(left, '+') and then finish() with 0, whose term is +0.
+    double finishWithZero(Base left);
 
 private:
     void endFactor(double last);
     void endTerm(char next);
+    void fold();
 
     // A run starts as 1 * its first operand and the fold as -0 + its first
     // term: both give that operand exactly, a zero's sign and a NaN included.
@@ -164,13 +168,24 @@ inline void Reducer::endFactor(double last) {
 // The product run that has just ended joins the fold by the operator before
 // it; any other operator than "+" and "-" (an "=" in a flat text) leaves it out.
 inline void Reducer::endTerm(char next) {
-    if (foldOp_ == '+') acc_ = sum(acc_, run_);
-    else if (foldOp_ == '-') acc_ -= run_;
-    if (absorbed_) acc_ += 0.0;
+    fold();
     absorbed_ = false;
     run_ = kRunStart;
     runOp_ = '*';
     foldOp_ = next;
+}
+
+// The product run that has just ended, folded in.
+inline void Reducer::fold() {
+    if (foldOp_ == '+') acc_ = sum(acc_, run_);
+    else if (foldOp_ == '-') acc_ -= run_;
+    if (absorbed_) acc_ += 0.0;
+}
+
+inline double Reducer::finishWithZero(Base left) {
+    endFactor(left.value);
+    fold();
+    return sum(acc_, 0.0);
 }
 
 // Reduces every operator in l.ops. A missing last operand counts as 0, and

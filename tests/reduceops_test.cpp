@@ -1,7 +1,9 @@
 // Reduction of value and operator lists: powers, products, the fold.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -162,5 +164,37 @@ TEST(ReduceOps, TheLeftOfTwoNaNsStands) {
         const double value = tvx::evalLine(line, res);
         const bool resFirst = std::string(line).find("res") < std::string(line).find("0/0");
         EXPECT_TRUE(std::isnan(value) && std::signbit(value) == std::signbit(resFirst ? res : zeroOverZero)) << line;
+    }
+}
+
+// A text that ends with the appended "+(0)": the reducer's short ending gives
+// what "+" and a last value of 0 give, bit for bit, after every kind of term.
+TEST(ReduceOps, EndingWithZeroIsPlusZero) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    using enum tvx::SignOrigin;
+    struct Case {
+        std::initializer_list<double> values;  // one more than ops
+        const char* ops;
+    };
+    const Case cases[] = {
+        {{-0.0}, ""},      {{0.0}, ""},           {{-0.0, 0.0}, "-"}, {{-0.0, 1}, "*"},   {{2, 3, 2}, "^^"},
+        {{-2, 2}, "^"},    {{1, -0.0}, "-"},      {{8, 2, 2}, "/^"},  {{nan, -nan}, "+"}, {{-nan}, ""},
+        {{inf, inf}, "-"}, {{2, 3, 4, 5}, "+*-"}, {{5, 3}, "="},      {{1, 0}, "/"},      {{3, 2, -0.0}, "-*"},
+    };
+    for (const Case& c : cases) {
+        tvx::Reducer::Bases bases, shortBases;
+        tvx::Reducer full(bases), ending(shortBases);
+        const std::vector<double> values(c.values);
+        const std::string ops(c.ops);
+        for (std::size_t k = 0; k < ops.size(); ++k) {
+            full.op({values[k], unknown}, ops[k]);
+            ending.op({values[k], unknown}, ops[k]);
+        }
+        full.op({values.back(), unknown}, '+');
+        const double expected = full.finish({0.0, whole});
+        const double got = ending.finishWithZero({values.back(), unknown});
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << "ops " << ops;
+        EXPECT_TRUE(shortBases.empty()) << "ops " << ops;
     }
 }
