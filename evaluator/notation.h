@@ -250,7 +250,13 @@ inline constexpr ExponentForm kLineExponent{false, false};
 template <CharReader CharAt>
 [[gnu::always_inline]] constexpr std::size_t readDigits(const CharAt& at, std::size_t& j, std::uint64_t& digits) {
     const std::size_t from = j;
-    for (; kDigits(at(j)); ++j) digits = digits * 10 + static_cast<std::uint64_t>(at(j) - '0');
+    // A digit is one of the ten codes from '0' on (kDigits): the difference
+    // is both the test and the digit's value.
+    for (;; ++j) {
+        const unsigned digit = static_cast<unsigned char>(at(j)) - unsigned{'0'};
+        if (digit > 9) break;
+        digits = digits * 10 + digit;
+    }
     return j - from;
 }
 
