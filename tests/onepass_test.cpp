@@ -197,7 +197,8 @@ TEST(OnePass, ReadsAnyNameBeforeABracket) {
 // Text after a number that no pass reads is its operand text's, which the
 // conversion stops before: letters, blanks, and a "(" after them, past which
 // the operand text runs on. Blanks before anything but a number begin an
-// operand text of their own, 0, which a "_" after them multiplies.
+// operand text of their own, 0, which a "_" after them multiplies; so does
+// a separator, and the text after it is read as the text after a number.
 TEST(OnePass, ReadsTextAfterANumberAndBlanksBeforeAnything) {
     const double inf = HUGE_VAL;
     const struct {
@@ -208,6 +209,8 @@ TEST(OnePass, ReadsTextAfterANumberAndBlanksBeforeAnything) {
         {"12,5 m", 12}, {"2foo(3)", 2},  {"(2 (3))", 2},    {"1/(_0*2 (3))", inf}, {"3 kg + 1", 4},  {"3kg(2)", 3},
         {" pi", 0},     {" e", 0},       {"2* pi", 0},      {"1+ _2", 1},          {"1/( _2)", inf}, {"2^ -3", -2},
         {"1+ +2", 3},   {" sin(30)", 0}, {"1+ sqrt(4)", 1}, {"1/(_0- pi)", -inf},  {"1+ ab_2", 1},   {"3\tkg", 3},
+        {"2+,5", 2},    {",12.5+1", 1},  {"(,)+2", 2},      {"2+,(3)+1", 3},       {"2*,abc+1", 1},  {"2^;", 1},
+        {"1+:5kg", 1},  {"2*,pi", 0},    {"1/(;-0)", inf},  {"3-, 7 (3)*2", 3},    {"2+,.5,5", 2},   {"1/,", inf},
     };
     for (const auto& c : cases) {
         const std::optional<double> value = tvx::evalOnePass(c.line, 2);
@@ -217,7 +220,9 @@ TEST(OnePass, ReadsTextAfterANumberAndBlanksBeforeAnything) {
     }
     // Near misses: the implicit products read a name letter after a digit,
     // and passes 2, 4 and 7 a keyword's letters before "(", a digit or "e".
-    for (const char* text : {"3sin", "3,5abc", "2 pie", " pi(2)", " pi2", "2 abc_3", " res", "(2)kg"}) {
+    // A "_" after a separator is multiplied (pass 8).
+    for (const char* text :
+         {"3sin", "3,5abc", "2 pie", " pi(2)", " pi2", "2 abc_3", " res", "(2)kg", "2+,_3", "2+,7pi", ",7(3)"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
