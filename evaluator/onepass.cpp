@@ -115,6 +115,7 @@ class OnePass {
     struct Waiting {
         std::array<Reducer::Base, kOnePassMostWaiting> values;
         std::size_t size = 0;
+        bool appendedRead = false;  // the appended group is a name's (Word::appended)
     };
 
 public:
@@ -655,6 +656,7 @@ private:
         declined,
         name,       // a name, passed over up to its "(" at `end`
         endless,    // a name whose "b" stretch never ends
+        appended,   // a name on the line's level whose group is the appended one
         text,       // an operand text of letters, 0, up to `end`
         swallowed,  // an operand text that runs on past a "(", 0, up to `end`
     };
@@ -672,6 +674,14 @@ private:
                 return true;
             case Word::endless:  // read as a "(" never closed: the line's value is kNeverResolved
                 open();
+                i = s_.size();
+                expectOperand = false;
+                return true;
+            case Word::appended:                // the line ends with that group's value
+                if (waiting_->size > 0) break;  // the line's own values that wait: the general way's
+                pending_ = {0.0, SignOrigin::whole};
+                last_ = JustRead::group;
+                waiting_->appendedRead = true;
                 i = s_.size();
                 expectOperand = false;
                 return true;
@@ -772,7 +782,8 @@ private:
     // is without a "(" after the letters, where the name runs on to the
     // next "(" all the same, on the line's own level (`depth` 1: inside a
     // group, which may hold no bracket, flat scanning would read the
-    // letters as an operand).
+    // letters as an operand). On that level a name with no "(" after its
+    // letters runs on over whatever follows (nameOnLine()).
     static WordRead nameFrom(std::string_view s, std::size_t i, std::size_t depth) {
         std::size_t j = i, stretches = 0;
         for (; kLetters(at(s, j)) || kDigits(at(s, j)); ++j) stretches += at(s, j) == 'b';
@@ -781,7 +792,26 @@ private:
         if (stretches % 2 == 1 && (bracket || depth == 1) && s.find('b', j) == std::string_view::npos) {
             return {Word::endless, j};
         }
+        if (stretches % 2 == 0 && depth == 1) return nameOnLine(s, j);
         return {Word::declined, 0};
+    }
+
+    // online -> { ANY but '(' ')' 'b' } ( '(' | END )
+    // A name on the line's own level whose letters end before anything but
+    // a "(" (at j): it runs on to the next "(", passing over operators,
+    // blanks, markers and all, and what normalising writes among them, for
+    // it writes no bracket; that group's value stands in its place. Where
+    // no "(" follows, the name's group is the appended "(0)", and the line
+    // ends with that group's value, 0, as its last: no "+" follows it. A
+    // ")" there would close nothing, and a "b" open a stretch: the general
+    // way's.
+    static WordRead nameOnLine(std::string_view s, std::size_t j) {
+        for (;; ++j) {
+            const char c = swept(s, j);
+            if (c == '(') return {Word::name, j};
+            if (j == s.size()) return {Word::appended, j};
+            if (c == ')' || c == 'b' || c == '\0') return {Word::declined, 0};
+        }
     }
 
     // Letters from i on, up to an "x" or what is no letter, where no name
@@ -948,6 +978,12 @@ private:
         double value;
         if (frame.holdsBrackets || depth_ == 1) {
             if constexpr (kWaiting) {
+                if (waiting_->appendedRead) {  // the appended group was read as a name's
+                    value = frame.reducer.finish(pending_);
+                    frames_.pop_back();
+                    --depth_;
+                    return value;
+                }
                 feed('+');
                 Reducer::Base last{0.0, SignOrigin::whole};
                 if (waiting_->size > frame.waitFrom) last = waiting_->values[frame.waitFrom + frame.waitHead];

@@ -289,7 +289,8 @@ TEST(Differential, WordsInEveryPlace) {
         "foo",       "fod",    "int(_2)",   "sign(2)",    "atan2(1,2)", "foo((2))", "foo(2)3",      "foo (2)",
         "b(2)",      "xyz(2)", "foo(2)(3)", "foo(2,5)",   "foo( 2)",    "foo(1+2)", "foo{[2]}",     "_foo(2)",
         "rect(2)",   "rtt(2)", "rqqtg(2)",  "rqqt(2)",    "dg(2)",      " (1)",     "abs(1)+lb(2)", "abc",
-        "abc+lb",    "ab",     "2abc",      "_abc"};
+        "abc+lb",    "ab",     "2abc",      "_abc",       "s",          "sin 30",   "s2+3",         "s _2",
+        "t=1",       "abs 2 ", "g,5",       "s2+b",       "sab"};
     const char* const places[] = {"%",    "2*%",  "%+1",    "(%)",      "((%))",   "%^2",    "2^-%", "%(3)",
                                   "%pi",  "res%", "_%",     "% ",       "%=",      "(%)=",   "(%",   "sin(%)",
                                   "%)",   "[%]",  "1-%",    "pie%",     "2%",      "%%",     "%=%",  "(%)(%)",

@@ -143,7 +143,7 @@ TEST(OnePass, AnOpenBracketLeftOpenIsNotANumber) {
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
     for (const char* text : {"1)",        "1E_5",      "1E-+5",         "2B-3",      "pie2",    "rese(2)",
                              "e(tan(1))", "res((2))",  "res 2",         "2^--3",     "__2",     "_",
-                             "esin(1)",   "sin 1",     "5=3",           "lb(2)b(8)", "2X3",     "_.5",
+                             "esin(1)",   "(sin 1)",   "5=3",           "lb(2)b(8)", "2X3",     "_.5",
                              "2.(3)",     "2,5(3)",    "res=",          "ress(2)",   "pie(2)3", "pie(2x)",
                              "pie(2)(3)", "2==",       "1E5E+2",        "(2).5",     "(2) 3",   "(2) (3)",
                              "1+ (2(3))", "1+ (2)(3)", "1+ (2)3",       "1+ (2+)",   "1+ (2",   "2 * (1 +(2))",
@@ -156,7 +156,9 @@ TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
 // name it passes over it, "x", digits and pairs of "b" included, and the
 // group's value stands in its place, a marker's too; a "b" stretch that no
 // "b" closes never ends. Letters where no name starts are an operand text
-// of their own, 0, which runs on past a "(" to the next operator.
+// of their own, 0, which runs on past a "(" to the next operator. On the
+// line's own level a name runs on to the next "(" over anything, or to the
+// appended group, which then ends the line.
 TEST(OnePass, ReadsAnyNameBeforeABracket) {
     const double inf = HUGE_VAL, nan = std::nan("");
     const struct {
@@ -174,6 +176,9 @@ TEST(OnePass, ReadsAnyNameBeforeABracket) {
         {"2pow(3)", 0},       {"respow(3)", 0},  {"1/(_2*foo)", inf}, {"int(2)*3", 0},
         {"hypot(3,4)", 0},    {"atan2(1,2)", 1}, {"(foo)gcd(4)", 0},  {"1/(_0- (1))", inf},
         {"b(2)+1", 1},        {"fix(2)", 0},     {"foo + 1", 1},      {"[foo{2}]", 0},
+        {"2*s", 0},           {"_0-s", -0.0},    {"s2+3(4)*2", 8},    {"12.5+7*3-4/2s", 33.5},
+        {"(1)+s2", 1},        {"4s2=3", 0},      {"2*sin 30+(4)", 8}, {"s,_2 (5)", 5},
+        {"sin 1", 0},         {"3sin", 0},
     };
     for (const auto& c : cases) {
         const std::optional<double> value = tvx::evalOnePass(c.line, 2);
@@ -188,8 +193,9 @@ TEST(OnePass, ReadsAnyNameBeforeABracket) {
     // Near misses: "resp(" is one operand, no product follows a "d" and a
     // group before "g", a "b" further on may close the stretch, "rq" reads
     // on past the "(" and insertions split "fine(", "pin(" and "2foo(".
-    for (const char* text : {"resp(3)", "(fod)gcd(2)", "abs(2)+lb(3)", "rq(2)", "rq(t)", "fine(2)", "pin(2)",
-                             "foo(1+(2))", "(2+abc)", "abc+lb", "2*sin 30", "foo (2)", "_foo(2)", "rect(2)"}) {
+    for (const char* text :
+         {"resp(3)", "(fod)gcd(2)", "abs(2)+lb(3)", "rq(2)", "rq(t)", "fine(2)", "pin(2)", "foo(1+(2))", "(2+abc)",
+          "abc+lb", "foo (2)", "_foo(2)", "rect(2)", "(2*s)", "s)", "s2+b(3)", "s (1)+(2*s)", "(1) +s", "(s+(3))"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
@@ -222,7 +228,7 @@ TEST(OnePass, ReadsTextAfterANumberAndBlanksBeforeAnything) {
     // and passes 2, 4 and 7 a keyword's letters before "(", a digit or "e".
     // A "_" after a separator is multiplied (pass 8).
     for (const char* text :
-         {"3sin", "3,5abc", "2 pie", " pi(2)", " pi2", "2 abc_3", " res", "(2)kg", "2+,_3", "2+,7pi", ",7(3)"}) {
+         {"(3sin)", "3,5abc", "2 pie", " pi(2)", " pi2", "2 abc_3", " res", "(2)kg", "2+,_3", "2+,7pi", ",7(3)"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
