@@ -24,16 +24,23 @@ inline constexpr CharSet kFlatOperandEnds("*+-/^=");
 // The blanks that the conversion of a number skips before it, as strtod does.
 inline constexpr CharSet kSpaces(" \t\n\v\f\r");
 
+// Capital letters that nothing reads: no pass, not the conversion (an "E"
+// begins an exponent), not the walk or flat scanning (a "-" after "E",
+// "B", "O" or "H" is theirs), and no name or keyword, which are written in
+// small letters.
+inline constexpr CharSet kPlainCapitals("ACDFGIJKLMNPQRSTUVWXYZ");
+
 // Characters that may follow a number inside its operand text without any
 // pass reading them or the conversion taking them in: the operand "12,5" is
 // 12. (A "." there follows a number that has its point or its exponent
 // already, and continues neither.)
-inline constexpr CharSet kIgnoredAfterNumber("0123456789.,;: \t\n\v\f\r");
+inline constexpr CharSet kIgnoredAfterNumber("0123456789.,;: \t\n\v\f\rACDFGIJKLMNPQRSTUVWXYZ");
 
 // A "-" directly after one of these letters belongs to the operand ("1E-5"):
 // the sweep writes "-" for "_" after them, and the walk and flat scanning
 // keep the pair in one operand.
 inline constexpr CharSet kLetterMinus("EBOH");
+static_assert(!kPlainCapitals('E') && !kPlainCapitals('B') && !kPlainCapitals('O') && !kPlainCapitals('H'));
 
 // Letters after an operand that the implicit products read as the start of
 // a name or a keyword ("2sin(1)", "2pi").

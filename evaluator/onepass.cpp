@@ -97,9 +97,17 @@ OnePassStorage& onePassStorage() {
 constexpr int kImplicitProducts = passIndex(implicitProduct);
 
 // The characters of kIgnoredAfterNumber that begin neither a number nor
-// blanks: where an operand begins, its operand text (separated()).
-constexpr CharSet kSeparators(",;:");
-static_assert(kIgnoredAfterNumber(',') && kIgnoredAfterNumber(';') && kIgnoredAfterNumber(':'));
+// blanks, separators and kPlainCapitals: where an operand begins, they
+// begin an operand text of value 0 (zeroText()).
+constexpr CharSet kZeroTextStarts(",;:ACDFGIJKLMNPQRSTUVWXYZ");
+static_assert([] {
+    for (int c = 0; c < 256; ++c) {
+        const char k = static_cast<char>(c);
+        const bool expected = kIgnoredAfterNumber(k) && !kDigits(k) && !kSpaces(k) && k != '.';
+        if (kZeroTextStarts(k) != expected) return false;
+    }
+    return true;
+}());
 
 // Reads a line, or with kFlat a text as evalFlat reads it. Everything is
 // inlined into run(), where the position stays in a register. A line in
@@ -245,7 +253,7 @@ private:
     [[gnu::noinline]] static bool unusual(std::string_view s, std::size_t i) {
         const char c = swept(s, i);
         if (c == kMarker) return kMarkedNameStarts(at(s, i + 1));
-        if (kDigits(c) || kSpaces(c) || c == '.' || kSeparators(c)) return true;
+        if (kDigits(c) || kSpaces(c) || c == '.' || kZeroTextStarts(c)) return true;
         if (!kLetters(c)) return false;
         return ![&]<std::size_t... k>(std::index_sequence<k...>) { return (wordAt<Nth<k>>(s, i) || ...); }
         (std::make_index_sequence<std::size(kOnePassKeywords)>());
@@ -293,7 +301,7 @@ private:
         static constexpr std::string_view kWord = kKeyword.keyword->text;
     };
 
-    // operand -> '(' | marked | number | KEYWORD | name | quirky | separated | <empty>
+    // operand -> '(' | marked | number | KEYWORD | name | quirky | zerotext | <empty>
     // (KEYWORD: one of kOnePassKeywords, tried in their order)
     // Reads what stands at i where an operand is expected: a token, a group
     // opening, a name and its group opening, or nothing (an empty operand).
@@ -323,7 +331,7 @@ private:
     [[gnu::always_inline]] bool otherOperand(char c, std::size_t& i, bool& expectOperand) {
         if (kLetters(c)) return name(i, expectOperand);
         if (c == '.') return quirkyNumber(i, i, false, expectOperand);
-        if (kSeparators(c)) return separated(i, expectOperand);
+        if (kZeroTextStarts(c)) return zeroText(i, expectOperand);
         if (kOperators(c) || (c == ')' && !kFlat) || i == s_.size()) {
             read(0.0, SignOrigin::unknown);  // at the start or after an operator
             last_ = JustRead::empty;
@@ -576,16 +584,17 @@ private:
         return {end, true};
     }
 
-    // separated -> SEPARATOR ignored
-    // A separator where an operand begins ("2+,5" is 2): its operand text is
-    // 0, for the conversion finds no number in it (no blank, sign, digit or
-    // "." begins it) and no keyword begins it. No condition of a pass holds
-    // at a separator but pass 8's before a "_", nor at what follows it for
-    // what it is (pass 3 reads a ")" before a digit, the others a digit, a
+    // zerotext -> ZERO-TEXT-START ignored
+    // A separator or a plain capital where an operand begins ("2+,5" and
+    // "2+X5" are 2): its operand text is 0, for the conversion finds no
+    // number in it (no blank, sign, digit or "." begins it), no keyword
+    // begins it and the walk finds no name there. No condition of a pass
+    // holds at it but pass 8's before a "_", nor at what follows it for what
+    // it is (pass 3 reads a ")" before a digit, the others a digit, a small
     // letter or a ")" before theirs): what follows it in its operand text is
     // read as what follows a number is, where textAfterNumber() declines a
     // "_" and a name letter after a digit.
-    [[gnu::always_inline]] bool separated(std::size_t& i, bool& expectOperand) {
+    [[gnu::always_inline]] bool zeroText(std::size_t& i, bool& expectOperand) {
         const AfterNumber after = textAfterNumber(s_, i, swallowed_, kWaiting);
         if (after.end == kNoPos) return false;  // where it swallows a "(", unusual() reads on with kWaiting
         if (after.brackets) return swallowingToken(after.end, i, expectOperand);

@@ -303,12 +303,13 @@ TEST(Differential, WordsInEveryPlace) {
 // Text after a number, and blanks or a separator before anything, in every
 // kind of place.
 TEST(Differential, TextAfterNumbersAndBlanksInEveryPlace) {
-    const char* const texts[] = {"3kg",  "3 kg",    "12,5 m",   "2 (3)",    "2 abc(3)", "2foo(3)", " pi",
-                                 " e",   " _2",     " sin(30)", " (1)",     "2 pie",    "3,5abc",  " foo",
-                                 "2 x",  " ",       "3kg(2)",   "1 m 2",    "2\tkg",    " ab_2",   " pi2",
-                                 "3sin", "2 (3)4",  "2 ((3))",  "2 (3)(4)", " _(2)",    " _res",   "2 abc ",
-                                 ",",    ",7",      ";5kg",     ",(3)",     ":abc",     ",pi",     ",_2",
-                                 ",7pi", ", 7 (3)", ",.5",      ",,",       ",ax2",     ",7(3)",   ", (3)(4)"};
+    const char* const texts[] = {
+        "3kg",      "3 kg",     "12,5 m", "2 (3)",  "2 abc(3)", "2foo(3)",  " pi",      " e",     " _2",
+        " sin(30)", " (1)",     "2 pie",  "3,5abc", " foo",     "2 x",      " ",        "3kg(2)", "1 m 2",
+        "2\tkg",    " ab_2",    " pi2",   "3sin",   "2 (3)4",   "2 ((3))",  "2 (3)(4)", " _(2)",  " _res",
+        "2 abc ",   ",",        ",7",     ";5kg",   ",(3)",     ":abc",     ",pi",      ",_2",    ",7pi",
+        ", 7 (3)",  ",.5",      ",,",     ",ax2",   ",7(3)",    ", (3)(4)", "2X3",      "X",      "3AB-2",
+        "2X_3",     "2Xsin(3)", "Q(2)",   " X",     "1EX",      "2ZpiE-1"};
     const char* const places[] = {"%",    "2*%",  "%+1", "(%)", "((%))", "%^2",    "2^-%",     "%(3)",    "%pi",
                                   "res%", "_%",   "% ",  "%=",  "(%)=",  "(%",     "sin(%)",   "%)",      "[%]",
                                   "1-%",  "pie%", "2%",  "%%",  "%=%",   "(%)(%)", "1/(_0-%)", "1/(%*_0)"};
