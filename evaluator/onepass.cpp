@@ -225,8 +225,9 @@ private:
             } else if (!kFlat && sideBySideProduct(i)) {
                 feed('*');
                 expectOperand = true;
-            } else if (const AfterNumber after =
-                           last_ == JustRead::number ? textAfterNumber(s_, i, swallowed_, kWaiting) : AfterNumber{};
+            } else if (const AfterNumber after = last_ == JustRead::number
+                                                     ? textAfterNumber(s_, i, swallowed_, kWaiting, onLine())
+                                                     : AfterNumber{};
                        after.end != kNoPos) {
                 i = after.end;
                 if constexpr (kWaiting) {
@@ -253,7 +254,7 @@ private:
     [[gnu::noinline]] static bool unusual(std::string_view s, std::size_t i) {
         const char c = swept(s, i);
         if (c == kMarker) return kMarkedNameStarts(at(s, i + 1));
-        if (kDigits(c) || kSpaces(c) || c == '.' || kZeroTextStarts(c)) return true;
+        if (kDigits(c) || kSpaces(c) || c == '.' || c == '=' || kZeroTextStarts(c)) return true;
         if (!kLetters(c)) return false;
         return ![&]<std::size_t... k>(std::index_sequence<k...>) { return (wordAt<Nth<k>>(s, i) || ...); }
         (std::make_index_sequence<std::size(kOnePassKeywords)>());
@@ -331,7 +332,7 @@ private:
     [[gnu::always_inline]] bool otherOperand(char c, std::size_t& i, bool& expectOperand) {
         if (kLetters(c)) return name(i, expectOperand);
         if (c == '.') return quirkyNumber(i, i, false, expectOperand);
-        if (kZeroTextStarts(c)) return zeroText(i, expectOperand);
+        if (kZeroTextStarts(c) || (c == '=' && onLine())) return zeroText(i, expectOperand);
         if (kOperators(c) || (c == ')' && !kFlat) || i == s_.size()) {
             read(0.0, SignOrigin::unknown);  // at the start or after an operator
             last_ = JustRead::empty;
@@ -557,15 +558,20 @@ private:
     // only `swallows` reads (the reader with kWaiting, which marks the
     // group). Where that ends, or kNoPos, and with `readOn` where a
     // reading that swallows would read it.
+    // On the line's own level (`onLine`) an "=" is such a character too: the
+    // walk hands the operand text to flat scanning, where the "=" ends the
+    // text's first term, and the reduction leaves out the term after it. In
+    // a bracket-free group, which flat scanning reads whole, that term may
+    // run on past the operand text ("(3=4*2)" is 3); the general way's.
     struct AfterNumber {
         std::size_t end = kNoPos;
         bool brackets = false;  // a "(" swallowed
         bool readOn = false;
     };
     [[gnu::noinline]] static AfterNumber textAfterNumber(std::string_view s, std::size_t i, std::size_t& swallowed,
-                                                         bool swallows) {
+                                                         bool swallows, bool onLine) {
         std::size_t j = i;
-        while (kIgnoredAfterNumber(at(s, j))) ++j;
+        while (kIgnoredAfterNumber(at(s, j)) || (onLine && at(s, j) == '=')) ++j;
         if (j > i && endsOperand(s, j)) return {j};
         if (kFlat) return {};
         std::size_t k = j;
@@ -584,18 +590,19 @@ private:
         return {end, true};
     }
 
-    // zerotext -> ZERO-TEXT-START ignored
+    // zerotext -> ( ZERO-TEXT-START | '=' ) ignored
     // A separator or a plain capital where an operand begins ("2+,5" and
-    // "2+X5" are 2): its operand text is 0, for the conversion finds no
-    // number in it (no blank, sign, digit or "." begins it), no keyword
-    // begins it and the walk finds no name there. No condition of a pass
+    // "2+X5" are 2), or on the line's own level an "=" (textAfterNumber()):
+    // its operand text is 0, for the conversion finds no number in it (no
+    // blank, sign, digit or "." begins it), no keyword begins it and the
+    // walk finds no name there. No condition of a pass
     // holds at it but pass 8's before a "_", nor at what follows it for what
     // it is (pass 3 reads a ")" before a digit, the others a digit, a small
     // letter or a ")" before theirs): what follows it in its operand text is
     // read as what follows a number is, where textAfterNumber() declines a
     // "_" and a name letter after a digit.
     [[gnu::always_inline]] bool zeroText(std::size_t& i, bool& expectOperand) {
-        const AfterNumber after = textAfterNumber(s_, i, swallowed_, kWaiting);
+        const AfterNumber after = textAfterNumber(s_, i, swallowed_, kWaiting, onLine());
         if (after.end == kNoPos) return false;  // where it swallows a "(", unusual() reads on with kWaiting
         if (after.brackets) return swallowingToken(after.end, i, expectOperand);
         return token(after.end, JustRead::number, 0.0, i, expectOperand);
@@ -620,6 +627,9 @@ private:
         expectOperand = false;
         return true;
     }
+
+    // Whether the reading stands on the line's own level, in a line.
+    [[gnu::always_inline]] bool onLine() const { return !kFlat && depth_ == 1; }
 
     [[gnu::always_inline]] static bool endsOperand(std::string_view s, std::size_t j) {
         const char c = swept(s, j);

@@ -143,9 +143,9 @@ TEST(OnePass, AnOpenBracketLeftOpenIsNotANumber) {
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
     for (const char* text : {"1)",        "1E_5",      "1E-+5",         "2B-3",      "pie2",    "rese(2)",
                              "e(tan(1))", "res((2))",  "res 2",         "2^--3",     "__2",     "_",
-                             "esin(1)",   "(sin 1)",   "5=3",           "lb(2)b(8)", "2O-3",    "_.5",
+                             "esin(1)",   "(sin 1)",   "(5=3*2)",       "lb(2)b(8)", "2O-3",    "_.5",
                              "2.(3)",     "2,5(3)",    "res=",          "ress(2)",   "pie(2)3", "pie(2x)",
-                             "pie(2)(3)", "2==",       "1E5E+2",        "(2).5",     "(2) 3",   "(2) (3)",
+                             "pie(2)(3)", "(2==)",     "1E5E+2",        "(2).5",     "(2) 3",   "(2) (3)",
                              "1+ (2(3))", "1+ (2)(3)", "1+ (2)3",       "1+ (2+)",   "1+ (2",   "2 * (1 +(2))",
                              "1+ (2pi)",  "1+ (_2)",   "1+ (2+sin(3))", "(2) pi",    "pi\t+1"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
@@ -205,22 +205,24 @@ TEST(OnePass, ReadsAnyNameBeforeABracket) {
 // the operand text runs on. Blanks before anything but a number begin an
 // operand text of their own, 0, which a "_" after them multiplies; so does
 // a separator or a capital that nothing reads, and the text after it is read
-// as the text after a number.
+// as the text after a number. On the line's own level an "=" is such text
+// too: flat scanning leaves out the term after it, which a group's may not.
 TEST(OnePass, ReadsTextAfterANumberAndBlanksBeforeAnything) {
     const double inf = HUGE_VAL;
     const struct {
         const char* line;
         double value;
     } cases[] = {
-        {"3kg", 3},        {"2+3kg*2", 8},       {"1+2 abc", 3},     {"2 abc(3)", 2},    {"2 (3)", 2},
-        {"2 (3)+1", 3},    {"12,5 m", 12},       {"2foo(3)", 2},     {"(2 (3))", 2},     {"1/(_0*2 (3))", inf},
-        {"3 kg + 1", 4},   {"3kg(2)", 3},        {" pi", 0},         {" e", 0},          {"2* pi", 0},
-        {"1+ _2", 1},      {"1/( _2)", inf},     {"2^ -3", -2},      {"1+ +2", 3},       {" sin(30)", 0},
-        {"1+ sqrt(4)", 1}, {"1/(_0- pi)", -inf}, {"1+ ab_2", 1},     {"3\tkg", 3},       {"2+,5", 2},
-        {",12.5+1", 1},    {"(,)+2", 2},         {"2+,(3)+1", 3},    {"2*,abc+1", 1},    {"2^;", 1},
-        {"1+:5kg", 1},     {"2*,pi", 0},         {"1/(;-0)", inf},   {"3-, 7 (3)*2", 3}, {"2+,.5,5", 2},
-        {"1/,", inf},      {"2X3", 2},           {"2+X5", 2},        {"12.5X+7", 19.5},  {"2 X (3)+1", 3},
-        {"XYZ+1", 1},      {"2Xsin(3)", 2},      {"1/(_0-X)", -inf},
+        {"3kg", 3},           {"2+3kg*2", 8},       {"1+2 abc", 3},      {"2 abc(3)", 2},    {"2 (3)", 2},
+        {"2 (3)+1", 3},       {"12,5 m", 12},       {"2foo(3)", 2},      {"(2 (3))", 2},     {"1/(_0*2 (3))", inf},
+        {"3 kg + 1", 4},      {"3kg(2)", 3},        {" pi", 0},          {" e", 0},          {"2* pi", 0},
+        {"1+ _2", 1},         {"1/( _2)", inf},     {"2^ -3", -2},       {"1+ +2", 3},       {" sin(30)", 0},
+        {"1+ sqrt(4)", 1},    {"1/(_0- pi)", -inf}, {"1+ ab_2", 1},      {"3\tkg", 3},       {"2+,5", 2},
+        {",12.5+1", 1},       {"(,)+2", 2},         {"2+,(3)+1", 3},     {"2*,abc+1", 1},    {"2^;", 1},
+        {"1+:5kg", 1},        {"2*,pi", 0},         {"1/(;-0)", inf},    {"3-, 7 (3)*2", 3}, {"2+,.5,5", 2},
+        {"1/,", inf},         {"2X3", 2},           {"2+X5", 2},         {"12.5X+7", 19.5},  {"2 X (3)+1", 3},
+        {"XYZ+1", 1},         {"2Xsin(3)", 2},      {"1/(_0-X)", -inf},  {"5=3", 5},         {"2==", 2},
+        {"12.5+7*3=4/2", 23}, {"3=4*2+1", 7},       {"12.5+=7*3", 12.5}, {"3= 4 (5)+1", 4},
     };
     for (const auto& c : cases) {
         const std::optional<double> value = tvx::evalOnePass(c.line, 2);
@@ -232,7 +234,7 @@ TEST(OnePass, ReadsTextAfterANumberAndBlanksBeforeAnything) {
     // and passes 2, 4 and 7 a keyword's letters before "(", a digit or "e".
     // A "_" after a separator is multiplied (pass 8).
     for (const char* text : {"(3sin)", "3,5abc", "2 pie", " pi(2)", " pi2", "2 abc_3", " res", "(2)kg", "2+,_3",
-                             "2+,7pi", ",7(3)", "2X_3", "3AB-2"}) {
+                             "2+,7pi", ",7(3)", "2X_3", "3AB-2", "3=_4", "(3=4*2)", "(=2)"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
