@@ -351,7 +351,7 @@ private:
         return token(i + K::kWord.size(), kind, keywordValue(*K::kKeyword.keyword, prev_), i, expectOperand);
     }
 
-    // marked -> '_' ( number | KEYWORD | '(' )
+    // marked -> '_' ( number | KEYWORD | '(' | <empty> )
     // "_" and a number, "pi" or "e" is one operand, its value negated as
     // operandValue negates it; before a group or "res" it is "_1*" (or, in a
     // flat text, "_res" is one operand).
@@ -364,6 +364,10 @@ private:
     template <std::size_t k = 0>
     [[gnu::always_inline]] bool markedKeyword(std::size_t next, std::size_t& i, bool& expectOperand) {
         if constexpr (k == std::size(kOnePassKeywords)) {
+            // "_" alone, before what ends its operand text: the number text
+            // after the marker is empty, 0, and negated -0. (After a blank
+            // the conversion would read on: "_ 5" is -5.)
+            if (endsOperand(next)) return token(next, JustRead::number, -0.0, i, expectOperand);
             if (kFlat) return false;
             if (swept(next) == '(') return markerProduct(next, i);
             if (!kMarkedNameStarts(at(next))) return false;
