@@ -552,7 +552,7 @@ private:
         return {j, isShort ? shortDecimalValue(m, fraction) : toNumber(s.substr(digits, numberEnd - digits))};
     }
 
-    // ignored -> IGNORED {IGNORED} [LETTERS {SPACE}] ['(' tail], before what ends an operand
+    // ignored -> {IGNORED} {LETTERS {IGNORED}} ['(' tail], before what ends an operand
     // After a number at i, what its operand text holds up to an operator, a
     // ")" or the end, and the conversion does not take in ("12,5" is 12,
     // "3 kg" and "3kg" are 3): characters no pass reads, then letters that
@@ -574,15 +574,23 @@ private:
     };
     [[gnu::noinline]] static AfterNumber textAfterNumber(std::string_view s, std::size_t i, std::size_t& swallowed,
                                                          bool swallows, bool onLine) {
-        std::size_t j = i;
-        while (kIgnoredAfterNumber(at(s, j)) || (onLine && at(s, j) == '=')) ++j;
-        if (j > i && endsOperand(s, j)) return {j};
+        const auto ignored = [s, onLine](std::size_t k) {
+            return kIgnoredAfterNumber(at(s, k)) || (onLine && at(s, k) == '=');
+        };
+        std::size_t k = i;
+        while (ignored(k)) ++k;
+        if (k > i && endsOperand(s, k)) return {k};
         if (kFlat) return {};
-        std::size_t k = j;
-        while (kLetters(at(s, k)) && at(s, k) != 'x') ++k;
-        if (k > j) {
-            if ((kDigits(at(s, j - 1)) && kNameLetters(at(s, j))) || !unreadLetters(s, j, k)) return {};
-            while (kSpaces(at(s, k))) ++k;
+        // Runs of letters, each after a character at which no condition
+        // holds, and of what is ignored, in turn.
+        for (;;) {
+            const std::size_t letters = k;
+            while (kLetters(at(s, k)) && at(s, k) != 'x') ++k;
+            if (k == letters) break;
+            if ((kDigits(at(s, letters - 1)) && kNameLetters(at(s, letters))) || !unreadLetters(s, letters, k)) {
+                return {};
+            }
+            while (ignored(k)) ++k;
             if (endsOperand(s, k)) return {k};
         }
         if (k == i || swept(s, k) != '(') return {};
@@ -731,7 +739,7 @@ private:
         if (!kOperators(before) && before != '(' && !productBefore(s, i, last)) return {Word::declined, 0};
         switch (nameAt(s, i)) {
             case NameAt::yes: return nameFrom(s, i, depth);
-            case NameAt::no: return textFrom(s, i, swallowed);
+            case NameAt::no: return textFrom(s, i, swallowed, depth);
             case NameAt::unknown: break;
         }
         return {Word::declined, 0};
@@ -841,8 +849,10 @@ private:
     // starts: an operand text, as no pass reads them (unreadLetters()); it
     // begins with no keyword (those are read before), so its value is 0.
     // Before "(" it runs on past it (swallowedTail()); before an operator,
-    // a ")", the end or a blank (token() reads on), it ends there.
-    static WordRead textFrom(std::string_view s, std::size_t i, std::size_t& swallowed) {
+    // a ")", the end or a blank (token() reads on), it ends there; before a
+    // digit or what else is ignored after a number, it runs on as the text
+    // after a number does (textAfterNumber(): "p7" is 0).
+    static WordRead textFrom(std::string_view s, std::size_t i, std::size_t& swallowed, std::size_t depth) {
         std::size_t j = i;
         while (kLetters(at(s, j)) && at(s, j) != 'x') ++j;
         if (!unreadLetters(s, i, j)) return {Word::declined, 0};
@@ -853,7 +863,13 @@ private:
             swallowed = open;
             return {Word::swallowed, end};
         }
-        return {endsOperand(s, j) || at(s, j) == ' ' ? Word::text : Word::declined, j};
+        if (endsOperand(s, j) || at(s, j) == ' ') return {Word::text, j};
+        if (!kIgnoredAfterNumber(at(s, j))) return {Word::declined, 0};
+        // A digit or what else no pass reads, after a letter that no pass
+        // reads before it: the rest of the operand text, as after a number.
+        const AfterNumber after = textAfterNumber(s, j, swallowed, true, !kFlat && depth == 1);
+        if (after.end == kNoPos) return {Word::declined, 0};
+        return {after.brackets ? Word::swallowed : Word::text, after.end};
     }
 
     // blankOperand -> SPACE {SPACE}, after a group and before OPERATOR, ')' or END
