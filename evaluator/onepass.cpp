@@ -792,15 +792,27 @@ private:
     // kNameStarts; an "r" by the four characters after it, which
     // normalising leaves as they are where "r" begins a run of three or more
     // kPlainLetters (no "*" goes in after a letter of them, pass 8's before
-    // a "_" excepted, which is no "g" or "a" either). Shorter runs are left
-    // to the general way.
+    // a "_" excepted, which is no "g" or "a" either). After a shorter run
+    // they read as typed where no condition may hold at the "r" or at the
+    // two characters after it (mayInsertAt()): an insertion there, or
+    // pass 3's before a digit there, would move the third, and an insertion
+    // further on only ever moves the fourth, which is read after a "t" of
+    // which only pass 8 writes a "*" before a "_", neither of them a "g" or
+    // an "a". No insertion writes an "a", a "d" or a "t". The rest are left
+    // to the general way. Past the line's end the characters are the
+    // appended group's, which read as the NUL does here.
     enum class NameAt : std::uint8_t { no, yes, unknown };
     static NameAt nameAt(std::string_view s, std::size_t i) {
         const char c = at(s, i);
         if (c != 'r') return kNameStarts(c) ? NameAt::yes : NameAt::no;
         std::size_t n = 0;
         while (kPlainLetters(at(s, i + n))) ++n;
-        if (n < 3) return NameAt::unknown;
+        if (n < 3) {
+            for (std::size_t p = i; p <= i + 2 && p < s.size(); ++p) {
+                const char before = p > 0 ? swept(s, p - 1) : '\0';
+                if (mayInsertAt(before, swept(s, p), swept(s, p + 1))) return NameAt::unknown;
+            }
+        }
         return nameStartsAt([s](std::size_t k) { return swept(s, k); }, i) ? NameAt::yes : NameAt::no;
     }
 

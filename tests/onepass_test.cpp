@@ -190,10 +190,11 @@ TEST(OnePass, ReadsAnyNameBeforeABracket) {
         }
     }
     // Near misses: "resp(" is one operand, no product follows a "d" and a
-    // group before "g", a "b" further on may close the stretch, "rq" reads
-    // on past the "(" and insertions split "fine(", "pin(" and "2foo(".
+    // group before "g", a "b" further on may close the stretch, "rq(t)" is a
+    // name before a group of a name, insertions split "fine(", "pin(" and
+    // "2foo(", and "ra1t(2)" has the "t" of a name moved on by one.
     for (const char* text :
-         {"resp(3)", "(fod)gcd(2)", "abs(2)+lb(3)", "rq(2)", "rq(t)", "fine(2)", "pin(2)", "foo(1+(2))", "(2+abc)",
+         {"resp(3)", "(fod)gcd(2)", "abs(2)+lb(3)", "rq(t)", "ra1t(2)", "fine(2)", "pin(2)", "foo(1+(2))", "(2+abc)",
           "abc+lb", "foo (2)", "_foo(2)", "rect(2)", "(2*s)", "s)", "s2+b(3)", "s (1)+(2*s)", "(1) +s", "(s+(3))"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
@@ -255,6 +256,10 @@ TEST(OnePass, ReadsTextAfterANumberAndBlanksBeforeAnything) {
         {"XYZ+1", 1},
         {"2Xsin(3)", 2},
         {"1/(_0-X)", -inf},
+        {"rq(2)", 0},
+        {"r7", 0},
+        {"12.5+r7*3", 12.5},
+        {"rk,t_2", 0},
         {"p7", 0},
         {"12.5+p7*3", 12.5},
         {"1p2.5+7", 7},
