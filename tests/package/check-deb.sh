@@ -90,7 +90,33 @@ grep -q EXAMPLE <<<"$(MANWIDTH=80 man -l "$root/usr/share/man/man3/tolvanex.3.gz
 
 # As well-made Debian packages: lintian finds nothing, pedantic and info tags included.
 tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "${debs[@]}" 2>&1 | grep -v '^running with root' || true)
-[ -z "$tags" ] || { echo "$tags" >&2; exit 1; }
+# But machine code may read as a misspelt word (libtolvanex's .text once
+# held the bytes of "\twTH", "with" misspelt): a spelling tag on a binary
+# stands where the word is in one of the file's data sections, where its
+# strings are, and is reported and passed over where it is not.
+for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$root"; done
+inData() {  # WORD FILE
+  local section data=$root/section
+  for section in .rodata .data .data.rel.ro .dynstr .comment; do
+    objcopy -O binary --only-section="$section" "$2" "$data" 2>/dev/null || continue
+    grep -aqF -- "$1" "$data" && return 0
+  done
+  return 1
+}
+# The check itself: the library's own message is in its data, made-up words are not.
+inData 'out of memory' "$root$lib/libtolvanex.so.$version"
+if inData 'no such words here' "$root$lib/libtolvanex.so.$version"; then exit 1; fi
+kept=""
+while IFS= read -r tag; do
+  [ -n "$tag" ] || continue
+  if [[ $tag =~ ^I:\ [^:]+:\ spelling-error-in-binary\ ([^ ]+)\ .*\[([^]]+)\]$ ]] &&
+    ! inData "${BASH_REMATCH[1]}" "$root/${BASH_REMATCH[2]}"; then
+    echo "lintian, passed over: machine code that reads as ${BASH_REMATCH[1]} in /${BASH_REMATCH[2]}"
+    continue
+  fi
+  kept+="$tag"$'\n'
+done <<<"$tags"
+[ -z "$kept" ] || { printf '%s' "$kept" >&2; exit 1; }
 echo "packages ${packages[*]} $version and their -dbgsym: contents, programs, manual pages and lintian check out"
 
 # Installed for real, as a user of the library has them: the autopkgtest,
