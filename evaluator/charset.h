@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace tvx {
 
@@ -16,6 +17,13 @@ public:
         CharSet others = *this;
         for (bool& member : others.in_) member = !member;
         return others;
+    }
+
+    // The members of either set.
+    constexpr CharSet operator|(const CharSet& other) const {
+        CharSet both = *this;
+        for (std::size_t c = 0; c < both.in_.size(); ++c) both.in_[c] = in_[c] || other.in_[c];
+        return both;
     }
 
 private:

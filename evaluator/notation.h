@@ -30,11 +30,14 @@ inline constexpr CharSet kSpaces(" \t\n\v\f\r");
 // small letters.
 inline constexpr CharSet kPlainCapitals("ACDFGIJKLMNPQRSTUVWXYZ");
 
+// Separators, which neither the conversion nor any pass reads.
+inline constexpr CharSet kSeparators(",;:");
+
 // Characters that may follow a number inside its operand text without any
 // pass reading them or the conversion taking them in: the operand "12,5" is
 // 12. (A "." there follows a number that has its point or its exponent
 // already, and continues neither.)
-inline constexpr CharSet kIgnoredAfterNumber("0123456789.,;: \t\n\v\f\rACDFGIJKLMNPQRSTUVWXYZ");
+inline constexpr CharSet kIgnoredAfterNumber = kDigits | CharSet(".") | kSpaces | kSeparators | kPlainCapitals;
 
 // A "-" directly after one of these letters belongs to the operand ("1E-5"):
 // the sweep writes "-" for "_" after them, and the walk and flat scanning

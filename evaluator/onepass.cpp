@@ -97,17 +97,9 @@ OnePassStorage& onePassStorage() {
 constexpr int kImplicitProducts = passIndex(implicitProduct);
 
 // The characters of kIgnoredAfterNumber that begin neither a number nor
-// blanks, separators and kPlainCapitals: where an operand begins, they
-// begin an operand text of value 0 (zeroText()).
-constexpr CharSet kZeroTextStarts(",;:ACDFGIJKLMNPQRSTUVWXYZ");
-static_assert([] {
-    for (int c = 0; c < 256; ++c) {
-        const char k = static_cast<char>(c);
-        const bool expected = kIgnoredAfterNumber(k) && !kDigits(k) && !kSpaces(k) && k != '.';
-        if (kZeroTextStarts(k) != expected) return false;
-    }
-    return true;
-}());
+// blanks: where an operand begins, they begin an operand text of value 0
+// (zeroText()).
+constexpr CharSet kZeroTextStarts = kSeparators | kPlainCapitals;
 
 // Reads a line, or with kFlat a text as evalFlat reads it. Everything is
 // inlined into run(), where the position stays in a register. A line in
@@ -640,8 +632,9 @@ private:
         return true;
     }
 
-    // Whether the reading stands on the line's own level, in a line.
-    [[gnu::always_inline]] bool onLine() const { return !kFlat && depth_ == 1; }
+    // Whether a reading at `depth` stands on the line's own level, in a line.
+    [[gnu::always_inline]] static bool onLine(std::size_t depth) { return !kFlat && depth == 1; }
+    [[gnu::always_inline]] bool onLine() const { return onLine(depth_); }
 
     [[gnu::always_inline]] static bool endsOperand(std::string_view s, std::size_t j) {
         const char c = swept(s, j);
@@ -882,7 +875,7 @@ private:
         if (!kIgnoredAfterNumber(at(s, j))) return {Word::declined, 0};
         // A digit or what else no pass reads, after a letter that no pass
         // reads before it: the rest of the operand text, as after a number.
-        const AfterNumber after = textAfterNumber(s, j, swallowed, true, !kFlat && depth == 1);
+        const AfterNumber after = textAfterNumber(s, j, swallowed, true, onLine(depth));
         if (after.end == kNoPos) return {Word::declined, 0};
         return {after.brackets ? Word::swallowed : Word::text, after.end};
     }
