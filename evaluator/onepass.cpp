@@ -46,6 +46,15 @@
 // pairing that normalising it again would change, so a nested call would walk
 // exactly what is read here, with "+(0)" after it.
 //
+// Brackets: the walk reads a line only once the labelling has given each
+// ")" a level, and a ")" with no "(" before it searches level 0, which holds
+// every character before it. Two or more of them step the search below
+// level 0, where nothing is counted, and none leaves it nothing to find:
+// either way the line never resolves. Normalising rewrites characters one
+// for one and inserts others, never before the first, so a ")" typed first
+// is first there too, and one typed third or later has two or more before
+// it. A ")" typed second may find its level (unmatchedClose()).
+//
 // Reducing: each frame feeds the same Reducer the walk's lists feed, in the
 // same order (where blanks after a group give a frame a value more than its
 // operators, each operator joins the value that has waited longest: feed()),
@@ -192,7 +201,7 @@ private:
                     }
                     continue;
                 }
-                if (depth_ == 1) return std::nullopt;
+                if (depth_ == 1) return closesNothing(s_, i) ? std::optional(kNeverResolved) : std::nullopt;
                 pending_ = {close(), SignOrigin::whole};
                 last_ = JustRead::group;
                 ++i;
@@ -250,6 +259,14 @@ private:
         if (!kLetters(c)) return false;
         return ![&]<std::size_t... k>(std::index_sequence<k...>) { return (wordAt<Nth<k>>(s, i) || ...); }
         (std::make_index_sequence<std::size(kOnePassKeywords)>());
+    }
+
+    // Whether the ")" at i, which closes no group, leaves the line never
+    // resolved: where it stands first in the line or third or later, with no
+    // "(" before it (see Brackets above). Anywhere else it is the general way's.
+    [[gnu::noinline]] static bool closesNothing(std::string_view s, std::size_t i) {
+        const auto opens = [](char c) { return kSweep[static_cast<unsigned char>(c)] == '('; };
+        return i != 1 && std::none_of(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(i), opens);
     }
 
     // The readings of the text below come in two forms: members for the
@@ -679,7 +696,7 @@ private:
     enum class Word : std::uint8_t {
         declined,
         name,       // a name, passed over up to its "(" at `end`
-        endless,    // a name whose "b" stretch never ends
+        endless,    // a name that finds no end: the line never resolves
         appended,   // a name on the line's level whose group is the appended one
         text,       // an operand text of letters, 0, up to `end`
         swallowed,  // an operand text that runs on past a "(", 0, up to `end`
@@ -842,13 +859,15 @@ private:
     // it writes no bracket; that group's value stands in its place. Where
     // no "(" follows, the name's group is the appended "(0)", and the line
     // ends with that group's value, 0, as its last: no "+" follows it. A
-    // ")" there would close nothing, and a "b" open a stretch: the general
-    // way's.
+    // ")" there closes nothing: where the line then never resolves
+    // (closesNothing()), it is read as a name that finds no end; else it is
+    // the general way's, as a "b", which opens a stretch, is.
     static WordRead nameOnLine(std::string_view s, std::size_t j) {
         for (;; ++j) {
             const char c = swept(s, j);
             if (c == '(') return {Word::name, j};
             if (j == s.size()) return {Word::appended, j};
+            if (c == ')' && closesNothing(s, j)) return {Word::endless, j};
             if (c == ')' || c == 'b' || c == '\0') return {Word::declined, 0};
         }
     }

@@ -322,6 +322,31 @@ TEST(Differential, TextAfterNumbersAndBlanksInEveryPlace) {
     }
 }
 
+// A closing bracket that closes nothing, put in or put over every place of
+// usual lines, first in a line, second and later, before and after groups.
+TEST(Differential, UnmatchedClosingBracketsInEveryPlace) {
+    std::mt19937 rng(37);
+    int onePass = 0, lines = 0;
+    for (int n = 0; n < 200; ++n) {
+        const std::string usual = tvxtest::usualLine(rng);
+        for (std::size_t at = 0; at <= usual.size(); ++at) {
+            for (const char* bracket : {")", "]", "}"}) {
+                for (const bool over : {false, true}) {
+                    if (over && at == usual.size()) continue;
+                    std::string line = usual;
+                    if (over) line.replace(at, 1, bracket);
+                    else line.insert(at, bracket);
+                    onePass += tvx::evalOnePass(line, 0).has_value();
+                    ++lines;
+                    expectSame(line, n % 2 == 0 ? -1.5 : 4);
+                    if (HasFailure()) return;
+                }
+            }
+        }
+    }
+    EXPECT_GT(onePass, lines / 3);  // a bracket after a group is the general way's
+}
+
 // Random words of letters, digits and markers before a group, and after it,
 // in usual lines.
 TEST(Differential, RandomWords) {

@@ -138,6 +138,21 @@ TEST(OnePass, AnOpenBracketLeftOpenIsNotANumber) {
     }
 }
 
+// A ")" with no "(" before it, first in the line or third or later: the
+// labelling finds it no level, and the line never resolves. Second in the
+// line it may find one, and after a "(" the count depends on the groups.
+TEST(OnePass, AClosingBracketThatClosesNothingIsNotANumber) {
+    for (const char* text :
+         {")", ")1", "]2+3", "12)", "1+}", "12.5+7*3-4/2)", "2,5)", "2 a)", "3=4)", "2s)5", "1+2)*(3)", "_1)"}) {
+        const std::optional<double> value = tvx::evalOnePass(text, 2);
+        ASSERT_TRUE(value.has_value()) << text;
+        EXPECT_TRUE(std::isnan(*value)) << text;
+    }
+    for (const char* text : {"1)", "1]+2", "s)5", "(1))", "(1)+2)", "2(3)4)", "2+[3])", "(2)+(3)+4)"}) {
+        EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
+    }
+}
+
 // Each of these reads differently under the finer rules of normalising and
 // walking, or is not the usual notation at all: left to the general way.
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
