@@ -438,11 +438,20 @@ private:
     // "12." too), an optional exponent; then what the operand text holds
     // after the number and the conversion does not take in
     // (kIgnoredAfterNumber, and an "E" that begins no exponent: "1E+5" is
-    // 1+5). An operand text that holds more than the number must end there.
+    // 1+5). An operand text that holds more than the number, or a number
+    // that ends with no digit (".", "12."), ends there in flat text; in a
+    // line it may go on as the text after a number does (quirkyRest()), for
+    // no pass reads what it ends with as the end of an operand: the
+    // implicit products need a digit, an "i", an "e" or a ")" before
+    // theirs, and pass 3 a ")". Only pass 8 writes a product there, before
+    // a "_" (read side by side), which after an "E" is a "-" (declined).
     [[gnu::always_inline]] bool quirkyNumber(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
-        const NumberRead n = readQuirkyNumber(s_, digits);
+        // Where the text after it swallows a "(", unusual() reads on with kWaiting.
+        const NumberRead n = readQuirkyNumber(s_, digits, swallowed_, kWaiting, onLine());
         if (n.end != kNoPos) {
-            return token(n.end, JustRead::number, negated ? n.value * -1.0 : n.value, i, expectOperand);
+            if (!token(n.end, JustRead::number, negated ? n.value * -1.0 : n.value, i, expectOperand)) return false;
+            if (kWaiting && n.brackets) bracketsInGroup();
+            return true;
         }
         if (kFlat || negated) return false;
         if (!kWaiting) return false;  // read on with kWaiting, where swallowingToken() marks a group
@@ -537,16 +546,21 @@ private:
     struct NumberRead {
         std::size_t end;  // of the operand text, or kNoPos
         double value;
+        bool brackets = false;  // a "(" swallowed in the text after it
     };
     static constexpr std::size_t kNoPos = std::string_view::npos;
-    [[gnu::noinline]] static NumberRead readQuirkyNumber(std::string_view s, std::size_t digits) {
+    [[gnu::noinline]] static NumberRead readQuirkyNumber(std::string_view s, std::size_t digits, std::size_t& swallowed,
+                                                         bool swallows, bool onLine) {
         const auto chars = [s](std::size_t k) { return at(s, k); };
         std::size_t j = digits;
         while (kSpaces(at(s, j))) ++j;
         std::uint64_t m = 0;
         const std::size_t whole = readDigits(chars, j, m);
-        const std::size_t fraction = at(s, j) == '.' ? readDigits(chars, ++j, m) : 0;
-        if (whole + fraction == 0) return {kNoPos, 0};
+        const bool dot = at(s, j) == '.';
+        const std::size_t fraction = dot ? readDigits(chars, ++j, m) : 0;
+        // A "." with no digit is a number too: the conversion finds no digit
+        // in its operand text, which is 0.
+        if (whole + fraction == 0 && !dot) return {kNoPos, 0};
         const std::size_t exponentAt = j;
         j = exponentEnd<kLineExponent>(chars, j);
         const bool exponent = j > exponentAt;
@@ -555,10 +569,15 @@ private:
         // its "_" ends no operand here.
         if (!exponent && at(s, j) == 'E' && at(s, j + 1) != '-') ++j;
         while (kIgnoredAfterNumber(at(s, j))) ++j;
-        // The products side by side follow a number that ends with a digit.
-        if ((j > numberEnd || !kDigits(at(s, j - 1))) && !endsOperand(s, j)) return {kNoPos, 0};
         const bool isShort = !exponent && whole + fraction <= kShortDecimalDigits;
-        return {j, isShort ? shortDecimalValue(m, fraction) : toNumber(s.substr(digits, numberEnd - digits))};
+        const double value = isShort ? shortDecimalValue(m, fraction) : toNumber(s.substr(digits, numberEnd - digits));
+        // The products side by side follow a number that ends with a digit.
+        if ((j > numberEnd || !kDigits(at(s, j - 1))) && !endsOperand(s, j)) {
+            if (kFlat) return {kNoPos, 0};
+            const AfterNumber after = quirkyRest(s, j, swallowed, swallows, onLine);
+            return {after.end, value, after.brackets};
+        }
+        return {j, value};
     }
 
     // ignored -> {IGNORED} {LETTERS {IGNORED}} ['(' tail], before what ends an operand
@@ -606,6 +625,22 @@ private:
         if (!swallows) return {kNoPos, false, true};
         std::size_t open = swallowed;
         const std::size_t end = swallowedTail(s, k, open);
+        if (end == kNoPos) return {};
+        swallowed = open;
+        return {end, true};
+    }
+
+    // The operand text of a quirky number from `rest` on (quirkyNumber()):
+    // a "_" ends it, where it is a marker, and a "(" directly after it runs
+    // on as in the text after a number, for no pass reads it after a "."
+    // or what the conversion does not take in, but a digit.
+    [[gnu::noinline]] static AfterNumber quirkyRest(std::string_view s, std::size_t rest, std::size_t& swallowed,
+                                                    bool swallows, bool onLine) {
+        if (at(s, rest) == kMarker) return {kLetterMinus(at(s, rest - 1)) ? kNoPos : rest};
+        if (swept(s, rest) != '(') return textAfterNumber(s, rest, swallowed, swallows, onLine);
+        if (!swallows) return {kNoPos, false, true};
+        std::size_t open = swallowed;
+        const std::size_t end = swallowedTail(s, rest, open);  // which declines a "(" after a digit
         if (end == kNoPos) return {};
         swallowed = open;
         return {end, true};

@@ -304,16 +304,19 @@ TEST(Differential, WordsInEveryPlace) {
 // kind of place.
 TEST(Differential, TextAfterNumbersAndBlanksInEveryPlace) {
     const char* const texts[] = {
-        "3kg",      "3 kg",     "12,5 m",  "2 (3)",       "2 abc(3)", "2foo(3)",  " pi",      " e",     " _2",
-        " sin(30)", " (1)",     "2 pie",   "3,5abc",      " foo",     "2 x",      " ",        "3kg(2)", "1 m 2",
-        "2\tkg",    " ab_2",    " pi2",    "3sin",        "2 (3)4",   "2 ((3))",  "2 (3)(4)", " _(2)",  " _res",
-        "2 abc ",   ",",        ",7",      ";5kg",        ",(3)",     ":abc",     ",pi",      ",_2",    ",7pi",
-        ", 7 (3)",  ",.5",      ",,",      ",ax2",        ",7(3)",    ", (3)(4)", "2X3",      "X",      "3AB-2",
-        "2X_3",     "2Xsin(3)", "Q(2)",    " X",          "1EX",      "2ZpiE-1",  "3=4",      "=5",     "3=abc",
-        "3= 4 (5)", "3==4",     "3=_4",    "=",           "2=(3)",    "3=4(2)",   "_",        "_ 5",    "_ +1",
-        "p7",       "b4",       "p7pi",    "p7(2)",       "p7 (2)",   "p7=3",     "k9,5",     "p7_2",   "w7E-5",
-        "w7E+5",    "3b4",      "3kg2m",   "2 abc 4 (3)", "3k2pi",    "3k2(1)",   "3ke2",     "3k,e",   "3k=2",
-        "2k3 k4",   "r7",       "ra1t(2)", "rk,t_2",      "rq(2)",    "r1t(2)",   "r,t(5)"};
+        "3kg",      "3 kg",     "12,5 m",  "2 (3)",       "2 abc(3)", "2foo(3)",  " pi",      " e",      " _2",
+        " sin(30)", " (1)",     "2 pie",   "3,5abc",      " foo",     "2 x",      " ",        "3kg(2)",  "1 m 2",
+        "2\tkg",    " ab_2",    " pi2",    "3sin",        "2 (3)4",   "2 ((3))",  "2 (3)(4)", " _(2)",   " _res",
+        "2 abc ",   ",",        ",7",      ";5kg",        ",(3)",     ":abc",     ",pi",      ",_2",     ",7pi",
+        ", 7 (3)",  ",.5",      ",,",      ",ax2",        ",7(3)",    ", (3)(4)", "2X3",      "X",       "3AB-2",
+        "2X_3",     "2Xsin(3)", "Q(2)",    " X",          "1EX",      "2ZpiE-1",  "3=4",      "=5",      "3=abc",
+        "3= 4 (5)", "3==4",     "3=_4",    "=",           "2=(3)",    "3=4(2)",   "_",        "_ 5",     "_ +1",
+        "p7",       "b4",       "p7pi",    "p7(2)",       "p7 (2)",   "p7=3",     "k9,5",     "p7_2",    "w7E-5",
+        "w7E+5",    "3b4",      "3kg2m",   "2 abc 4 (3)", "3k2pi",    "3k2(1)",   "3ke2",     "3k,e",    "3k=2",
+        "2k3 k4",   "r7",       "ra1t(2)", "rk,t_2",      "rq(2)",    "r1t(2)",   "r,t(5)",   "12.p5",   "12.=5",
+        "12._5",    ".",        ".p",      "._2",         "1.2.3_4",  "12.(3)",   "1.5Ep",    "1.5E_2",  "1.E_5",
+        ".E5",      ".E-5",     "1.2.p",   "12.i",        "12.e5",    "3.kg2m",   "1.2.3(4)", "12. (3)", "12.,(3)",
+        "2.E",      "2.B_3",    ". 5",     ".(2)(3)",     "1.5E(2)",  "12.)",     "2.X_3"};
     const char* const places[] = {"%",    "2*%",  "%+1", "(%)", "((%))", "%^2",    "2^-%",     "%(3)",    "%pi",
                                   "res%", "_%",   "% ",  "%=",  "(%)=",  "(%",     "sin(%)",   "%)",      "[%]",
                                   "1-%",  "pie%", "2%",  "%%",  "%=%",   "(%)(%)", "1/(_0-%)", "1/(%*_0)"};
@@ -345,6 +348,18 @@ TEST(Differential, UnmatchedClosingBracketsInEveryPlace) {
         }
     }
     EXPECT_GT(onePass, lines / 3);  // a bracket after a group is the general way's
+}
+
+// Bracket-free groups that the general way reads in one pass, against flat
+// scanning, with the numbers of no digit among them.
+TEST(Differential, FlatTextsInOnePass) {
+    for (const char* text : {".", "2+.", ".*3", ". ", ".E5", ".E-5", "2^.", "_2/.", "1.2.3", "12.", "1,5*.,5"}) {
+        const std::optional<double> onePass = tvx::evalOnePassFlat(text, 2);
+        ASSERT_TRUE(onePass.has_value()) << text;
+        std::string flat;
+        EXPECT_TRUE(sameResult(*onePass, tvx::evalFlat(text, 2, flat))) << text;
+        expectSame(std::string("res 2+(") + text + ")", 2);  // the general way, and so its group
+    }
 }
 
 // Random words of letters, digits and markers before a group, and after it,
