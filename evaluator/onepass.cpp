@@ -234,6 +234,7 @@ private:
                 if constexpr (kWaiting) {
                     if (after.brackets) bracketsInGroup();
                 }
+                if (after.product) last_ = JustRead::textEndingInI;
             } else {
                 if constexpr (!kFlat && !kWaiting) {  // a "(" swallowed after the number
                     if (after.readOn) {
@@ -339,9 +340,11 @@ private:
         }
     }
     [[gnu::always_inline]] bool otherOperand(char c, std::size_t& i, bool& expectOperand) {
+        if (kZeroTextStarts(c) || (c == '=' && onLine()) || (c == 'i' && kDigits(at(i + 1)))) {
+            return zeroText(i, expectOperand);
+        }
         if (kLetters(c)) return name(i, expectOperand);
         if (c == '.') return quirkyNumber(i, i, false, expectOperand);
-        if (kZeroTextStarts(c) || (c == '=' && onLine())) return zeroText(i, expectOperand);
         if (kOperators(c) || (c == ')' && !kFlat) || i == s_.size()) {
             read(0.0, SignOrigin::unknown);  // at the start or after an operator
             last_ = JustRead::empty;
@@ -449,7 +452,8 @@ private:
         // Where the text after it swallows a "(", unusual() reads on with kWaiting.
         const NumberRead n = readQuirkyNumber(s_, digits, swallowed_, kWaiting, onLine());
         if (n.end != kNoPos) {
-            if (!token(n.end, JustRead::number, negated ? n.value * -1.0 : n.value, i, expectOperand)) return false;
+            const JustRead kind = n.product ? JustRead::textEndingInI : JustRead::number;
+            if (!token(n.end, kind, negated ? n.value * -1.0 : n.value, i, expectOperand)) return false;
             if (kWaiting && n.brackets) bracketsInGroup();
             return true;
         }
@@ -547,6 +551,7 @@ private:
         std::size_t end;  // of the operand text, or kNoPos
         double value;
         bool brackets = false;  // a "(" swallowed in the text after it
+        bool product = false;   // the text after it ends with an "i" before a digit
     };
     static constexpr std::size_t kNoPos = std::string_view::npos;
     [[gnu::noinline]] static NumberRead readQuirkyNumber(std::string_view s, std::size_t digits, std::size_t& swallowed,
@@ -575,7 +580,7 @@ private:
         if ((j > numberEnd || !kDigits(at(s, j - 1))) && !endsOperand(s, j)) {
             if (kFlat) return {kNoPos, 0};
             const AfterNumber after = quirkyRest(s, j, swallowed, swallows, onLine);
-            return {after.end, value, after.brackets};
+            return {after.end, value, after.brackets, after.product};
         }
         return {j, value};
     }
@@ -599,6 +604,7 @@ private:
         std::size_t end = kNoPos;
         bool brackets = false;  // a "(" swallowed
         bool readOn = false;
+        bool product = false;  // it ends with an "i" before a digit (productAfterI())
     };
     [[gnu::noinline]] static AfterNumber textAfterNumber(std::string_view s, std::size_t i, std::size_t& swallowed,
                                                          bool swallows, bool onLine) {
@@ -615,9 +621,12 @@ private:
             const std::size_t letters = k;
             while (kLetters(at(s, k)) && at(s, k) != 'x') ++k;
             if (k == letters) break;
-            if ((kDigits(at(s, letters - 1)) && kNameLetters(at(s, letters))) || !unreadLetters(s, letters, k)) {
+            const bool product = productAfterI(s, k);
+            if ((kDigits(at(s, letters - 1)) && kNameLetters(at(s, letters))) ||
+                !unreadLetters(s, letters, product ? k - 1 : k)) {
                 return {};
             }
+            if (product) return {k, false, false, true};
             while (ignored(k)) ++k;
             if (endsOperand(s, k)) return {k};
         }
@@ -646,22 +655,24 @@ private:
         return {end, true};
     }
 
-    // zerotext -> ( ZERO-TEXT-START | '=' ) ignored
+    // zerotext -> ( ZERO-TEXT-START | '=' ) ignored | 'i' DIGIT
     // A separator or a plain capital where an operand begins ("2+,5" and
-    // "2+X5" are 2), or on the line's own level an "=" (textAfterNumber()):
-    // its operand text is 0, for the conversion finds no number in it (no
-    // blank, sign, digit or "." begins it), no keyword begins it and the
-    // walk finds no name there. No condition of a pass
-    // holds at it but pass 8's before a "_", nor at what follows it for what
-    // it is (pass 3 reads a ")" before a digit, the others a digit, a small
-    // letter or a ")" before theirs): what follows it in its operand text is
-    // read as what follows a number is, where textAfterNumber() declines a
-    // "_" and a name letter after a digit.
+    // "2+X5" are 2), on the line's own level an "=" (textAfterNumber()), or
+    // an "i" before a digit: its operand text is 0, for the conversion finds
+    // no number in it (no blank, sign, digit or "." begins it), no keyword
+    // begins it and the walk finds no name there. No condition of a pass
+    // holds at a separator, a capital or an "=" but pass 8's before a "_",
+    // nor at what follows it for what it is (pass 3 reads a ")" before a
+    // digit, the others a digit, a small letter or a ")" before theirs):
+    // what follows it in its operand text is read as what follows a number
+    // is, where textAfterNumber() declines a "_" and a name letter after a
+    // digit. After the "i" pass 4 writes a product (productAfterI(): "2+i7"
+    // is 2 + 0 * 7).
     [[gnu::always_inline]] bool zeroText(std::size_t& i, bool& expectOperand) {
         const AfterNumber after = textAfterNumber(s_, i, swallowed_, kWaiting, onLine());
         if (after.end == kNoPos) return false;  // where it swallows a "(", unusual() reads on with kWaiting
         if (after.brackets) return swallowingToken(after.end, i, expectOperand);
-        return token(after.end, JustRead::number, 0.0, i, expectOperand);
+        return token(after.end, after.product ? JustRead::textEndingInI : JustRead::number, 0.0, i, expectOperand);
     }
 
     // token -> TEXT {' '}, before what ends an operand
@@ -735,6 +746,7 @@ private:
         appended,   // a name on the line's level whose group is the appended one
         text,       // an operand text of letters, 0, up to `end`
         swallowed,  // an operand text that runs on past a "(", 0, up to `end`
+        product,    // an operand text of letters, 0, up to `end`, before a product (productAfterI())
     };
     struct WordRead {
         Word kind;
@@ -762,6 +774,7 @@ private:
                 expectOperand = false;
                 return true;
             case Word::text: return token(w.end, JustRead::empty, 0.0, i, expectOperand);
+            case Word::product: return token(w.end, JustRead::textEndingInI, 0.0, i, expectOperand);
             case Word::swallowed: return swallowingToken(w.end, i, expectOperand);
             case Word::declined: break;
         }
@@ -831,6 +844,15 @@ private:
             if (next == '(' || kDigits(next) || kNameLetters(next)) return false;
         }
         return true;
+    }
+
+    // Whether the letters before j end with an "i" before a digit at j: pass 4
+    // writes a "*" after that "i" (numberAfterConstant), and no other pass
+    // reads it, for the implicit products and pass 7 read an "i" only before
+    // a "(", a letter or an "e". So the operand text ends with the "i", and
+    // a product follows it (JustRead::textEndingInI, read side by side).
+    [[gnu::always_inline]] static bool productAfterI(std::string_view s, std::size_t j) {
+        return at(s, j - 1) == 'i' && kDigits(at(s, j));
     }
 
     // Whether the walk finds a name at i, a letter as typed: one of
@@ -917,7 +939,9 @@ private:
     static WordRead textFrom(std::string_view s, std::size_t i, std::size_t& swallowed, std::size_t depth) {
         std::size_t j = i;
         while (kLetters(at(s, j)) && at(s, j) != 'x') ++j;
-        if (!unreadLetters(s, i, j)) return {Word::declined, 0};
+        const bool product = productAfterI(s, j);
+        if (!unreadLetters(s, i, product ? j - 1 : j)) return {Word::declined, 0};
+        if (product) return {Word::product, j};
         if (swept(s, j) == '(') {
             std::size_t open = swallowed;
             const std::size_t end = swallowedTail(s, j, open);

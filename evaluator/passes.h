@@ -133,7 +133,8 @@ enum class JustRead : std::uint8_t {
     eWithoutProduct,  // an "e" split off after the implicit products: no product follows it
     res,
     group,
-    empty,  // no operand before an operator or the end
+    textEndingInI,  // an operand text that ends with an "i"
+    empty,          // no operand before an operator or the end
 };
 enum class Follows : std::uint8_t {
     group,         // "(" but for the two below
@@ -147,7 +148,7 @@ enum class Follows : std::uint8_t {
     otherLetter,  // the start of a name
     other,
 };
-inline constexpr std::size_t kJustReadCount = 7, kFollowsCount = 10;
+inline constexpr std::size_t kJustReadCount = 8, kFollowsCount = 10;
 static_assert(static_cast<std::size_t>(JustRead::empty) + 1 == kJustReadCount &&
                   static_cast<std::size_t>(Follows::other) + 1 == kFollowsCount,
               "each count is one past the last kind of its list");
@@ -227,6 +228,8 @@ inline constexpr SideBySide kSideBySide[] = {
     {JustRead::e, Follows::pi, implicitProduct},
     {JustRead::e, Follows::e, implicitProduct},
     {JustRead::e, Follows::res, implicitProduct},
+    // Pass 4 reads an "i" whatever stands before it: "12.5i7" is 12.5 * 7.
+    {JustRead::textEndingInI, Follows::digit, numberAfterConstant},
 };
 
 // kSideBySide as a lookup: the index in kPasses of the pass, or -1.

@@ -25,6 +25,7 @@ const char* sampleOf(JustRead kind) {
         case JustRead::e: return "e";
         case JustRead::res: return "res";
         case JustRead::group: return "(1)";
+        case JustRead::textEndingInI: return "i";
         case JustRead::eWithoutProduct:
         case JustRead::empty: break;
     }
@@ -95,7 +96,8 @@ TEST(SideBySide, APairingWithoutARowIsLeftToTheGeneralWay) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 3);  // "res((", "e(t" and a name after "e"
+    // "res((", "e(t", a name after "e", and an "i" before all but a digit
+    EXPECT_EQ(checked, 11);
 }
 
 // insertionAt finds each pass's condition where it holds, whichever of the
