@@ -105,10 +105,10 @@ OnePassStorage& onePassStorage() {
 // JustRead::eWithoutProduct: no product follows it.
 constexpr int kImplicitProducts = passIndex(implicitProduct);
 
-// The characters of kIgnoredAfterNumber that begin neither a number nor
-// blanks: where an operand begins, they begin an operand text of value 0
-// (zeroText()).
-constexpr CharSet kZeroTextStarts = kSeparators | kPlainCapitals;
+// The characters that begin an operand text of value 0 where an operand
+// begins (zeroText()): those of kIgnoredAfterNumber that begin neither a
+// number nor blanks, and the capitals after which a "-" joins the text.
+constexpr CharSet kZeroTextStarts = kSeparators | kPlainCapitals | kLetterMinus;
 
 // Reads a line, or with kFlat a text as evalFlat reads it. Everything is
 // inlined into run(), where the position stays in a register. A line in
@@ -669,10 +669,23 @@ private:
     // digit. After the "i" pass 4 writes a product (productAfterI(): "2+i7"
     // is 2 + 0 * 7).
     [[gnu::always_inline]] bool zeroText(std::size_t& i, bool& expectOperand) {
-        const AfterNumber after = textAfterNumber(s_, i, swallowed_, kWaiting, onLine());
+        const AfterNumber after = zeroTextFrom(s_, i, swallowed_, kWaiting, onLine());
         if (after.end == kNoPos) return false;  // where it swallows a "(", unusual() reads on with kWaiting
         if (after.brackets) return swallowingToken(after.end, i, expectOperand);
         return token(after.end, after.product ? JustRead::textEndingInI : JustRead::number, 0.0, i, expectOperand);
+    }
+
+    // A capital of kLetterMinus where an operand begins ("2+E7" and "E-4"
+    // are 0) is such a text too: the walk, and flat scanning, take a "-"
+    // directly after it into the operand text. No condition of a pass holds
+    // at it but pass 8's before a "_", which the sweep makes a "-" there,
+    // and textAfterNumber() declines; and none holds at a "-".
+    [[gnu::noinline]] static AfterNumber zeroTextFrom(std::string_view s, std::size_t i, std::size_t& swallowed,
+                                                      bool swallows, bool onLine) {
+        if (!kLetterMinus(at(s, i))) return textAfterNumber(s, i, swallowed, swallows, onLine);
+        const std::size_t j = at(s, i + 1) == '-' ? i + 2 : i + 1;
+        if (endsOperand(s, j)) return {j};
+        return textAfterNumber(s, j, swallowed, swallows, onLine);
     }
 
     // token -> TEXT {' '}, before what ends an operand

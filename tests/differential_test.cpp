@@ -319,7 +319,10 @@ TEST(Differential, TextAfterNumbersAndBlanksInEveryPlace) {
         "2.E",      "2.B_3",    ". 5",     ".(2)(3)",     "1.5E(2)",  "12.)",     "2.X_3",    "i7",      "ki7",
         "ii7",      "i7pi",     "2i7",     "2 i7",        "2,ki7",    "i(2)",     "i 7",      "i_7",     "ai7",
         "si7",      "ri7",      "xi7",     "2ei7",        "2,ei7",    "i7(2)",    "i.5",      "ip7",     "2ip",
-        "2,ip(3)",  "X i7",     "12.i5",   "2i7e"};
+        "2,ip(3)",  "X i7",     "12.i5",   "2i7e",        "E",        "E7",       "E-4",      "E-",      "E_4",
+        "E-_4",     "E--4",     "E-kg",    "Ekg",         "E(3)",     "E 5",      "E-i7",     "E7i2",    "E,5",
+        "EE",       "E1E5",     "E.5",     "E=2",         "E-=2",     "E-(2)",    "B7",       "O-3",     "H,5",
+        "B_2",      "Epi",      "Ee",      "E2pi",        "E-res",    "Ex2",      "E-X",      "BO-H",    "E*"};
     const char* const places[] = {"%",    "2*%",  "%+1", "(%)", "((%))", "%^2",    "2^-%",     "%(3)",    "%pi",
                                   "res%", "_%",   "% ",  "%=",  "(%)=",  "(%",     "sin(%)",   "%)",      "[%]",
                                   "1-%",  "pie%", "2%",  "%%",  "%=%",   "(%)(%)", "1/(_0-%)", "1/(%*_0)"};
@@ -354,9 +357,10 @@ TEST(Differential, UnmatchedClosingBracketsInEveryPlace) {
 }
 
 // Bracket-free groups that the general way reads in one pass, against flat
-// scanning, with the numbers of no digit among them.
+// scanning, with the numbers of no digit and the capitals among them.
 TEST(Differential, FlatTextsInOnePass) {
-    for (const char* text : {".", "2+.", ".*3", ". ", ".E5", ".E-5", "2^.", "_2/.", "1.2.3", "12.", "1,5*.,5"}) {
+    for (const char* text : {".", "2+.", ".*3", ". ", ".E5", ".E-5", "2^.", "_2/.", "1.2.3", "12.", "1,5*.,5", "E-4",
+                             "2*E", "B-3+1", "E--4", "E,5-2", "O-"}) {
         const std::optional<double> onePass = tvx::evalOnePassFlat(text, 2);
         ASSERT_TRUE(onePass.has_value()) << text;
         std::string flat;
