@@ -206,8 +206,12 @@ private:
                 last_ = JustRead::group;
                 ++i;
             } else if (i == s_.size()) {
-                // A "(" left open is a group the walk finds no end of.
-                if (!kFlat && swallowed_ > 0) return std::nullopt;
+                // A "(" left open is a group the walk finds no end of. One
+                // left open in an operand text on the line's own level stays
+                // a character of that text: the labelling gives the appended
+                // group's ")" the level of its own "(", the last opened, and
+                // the walk stands on no bracket of an operand text.
+                if (!kFlat && swallowed_ > 0 && depth_ != 1) return std::nullopt;
                 if (depth_ != 1) return kNeverResolved;
                 return kFlat ? r_->finish(pending_) : close();
             } else if (!kFlat && last_ == JustRead::group && blank(c)) {
