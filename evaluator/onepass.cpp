@@ -358,6 +358,17 @@ private:
         return false;
     }
 
+    // Where the operand text of "_" and a "." at `dot` ends: operandValue
+    // reads the number text of a marker that no digit follows up to its first
+    // ".", and no pass reads the "_" before a ".", so the text is as far as
+    // it is without the "_" (readQuirkyNumber()). Or kNoPos; and where the
+    // text swallows a "(" or a product follows it, it is not what ends an
+    // operand: the general way's.
+    [[gnu::noinline]] static std::size_t markedDotEnd(std::string_view s, std::size_t dot, bool onLine) {
+        std::size_t swallowed = 0;
+        return readQuirkyNumber(s, dot, swallowed, false, onLine).end;
+    }
+
     // The keyword K, which begins at i, as the operand there.
     template <typename K>
     [[gnu::always_inline]] bool keywordToken(std::size_t& i, bool& expectOperand) {
@@ -382,8 +393,11 @@ private:
         if constexpr (k == std::size(kOnePassKeywords)) {
             // "_" alone, before what ends its operand text: the number text
             // after the marker is empty, 0, and negated -0. (After a blank
-            // the conversion would read on: "_ 5" is -5.)
-            if (endsOperand(next)) return token(next, JustRead::number, -0.0, i, expectOperand);
+            // the conversion would read on: "_ 5" is -5.) So is "_" before
+            // a ".", after which the number text ends at that "."
+            // (markedDotEnd()).
+            const std::size_t end = at(next) == '.' ? markedDotEnd(s_, next, onLine()) : next;
+            if (end != kNoPos && endsOperand(end)) return token(end, JustRead::number, -0.0, i, expectOperand);
             if (kFlat) return false;
             if (swept(next) == '(') return markerProduct(next, i);
             if (!kMarkedNameStarts(at(next))) return false;

@@ -128,7 +128,8 @@ TEST(OnePass, ReadsLinesOneCharacterAway) {
           "2.(3)",        "12.p5",       "12.=5",       "12._5",      ".",           "2+.*3",    ".p",
           "1.2.3_4",      "1.5Ep",       "12.[3]",      "(.)",        "2.5.X",       "i7",       "2+i7",
           "12.5i7",       "1i2.5",       "12.i5",       "2,ki7",      "(i7)",        ",i7",      "E7",
-          "2+E-4",        "E*3",         "2/E",         "O-3",        "1+ (2",       "12.(5+7",  "2 abc(3"}) {
+          "2+E-4",        "E*3",         "2/E",         "O-3",        "1+ (2",       "12.(5+7",  "2 abc(3",
+          "_.5",          "12_.5+1",     "_."}) {
         EXPECT_TRUE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
@@ -162,7 +163,7 @@ TEST(OnePass, AClosingBracketThatClosesNothingIsNotANumber) {
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
     for (const char* text : {"1)",        "1E_5",      "1E-+5",         "2B-3",    "pie2",    "rese(2)",
                              "e(tan(1))", "res((2))",  "res 2",         "__2",     "_ 5",     "esin(1)",
-                             "(sin 1)",   "(5=3*2)",   "lb(2)b(8)",     "2O-3",    "_.5",     "1.5E_2",
+                             "(sin 1)",   "(5=3*2)",   "lb(2)b(8)",     "2O-3",    "_._5",    "1.5E_2",
                              "2+E_4",     "2,5(3)",    "res=",          "ress(2)", "pie(2)3", "pie(2x)",
                              "pie(2)(3)", "(2==)",     "1E5E+2",        "(2).5",   "(2) 3",   "(2) (3)",
                              "1+ (2(3))", "1+ (2)(3)", "1+ (2)3",       "1+ (2+)", "(1+ (2",  "2 * (1 +(2))",
