@@ -640,7 +640,7 @@ private:
             while (kLetters(at(s, k)) && at(s, k) != 'x') ++k;
             if (k == letters) break;
             const bool product = productAfterI(s, k);
-            if ((kDigits(at(s, letters - 1)) && kNameLetters(at(s, letters))) ||
+            if ((letters > 0 && kDigits(at(s, letters - 1)) && kNameLetters(at(s, letters))) ||
                 !unreadLetters(s, letters, product ? k - 1 : k)) {
                 return {};
             }
