@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -257,25 +258,37 @@ TEST(Differential, QuirksInEveryPlace) {
     }
 }
 
-// Lines as people type them: a blank, and a tab, at every place of usual
-// lines, between operators and operands, at either end and beside groups.
-TEST(Differential, BlanksInEveryPlace) {
-    std::mt19937 rng(35);
+// Each of `texts` put in at every place of `count` usual lines, and with
+// `over` put over each of their characters too, each line checked as
+// expectSame checks it; the share of those lines that the one pass reads.
+double everyPlaceOfUsualLines(unsigned seed, int count, std::initializer_list<const char*> texts, bool over) {
+    std::mt19937 rng(seed);
     int onePass = 0, lines = 0;
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0; n < count; ++n) {
         const std::string usual = tvxtest::usualLine(rng);
         for (std::size_t at = 0; at <= usual.size(); ++at) {
-            for (const char* blank : {" ", "\t", "  "}) {
-                std::string line = usual;
-                line.insert(at, blank);
-                onePass += tvx::evalOnePass(line, 0).has_value();
-                ++lines;
-                expectSame(line, n % 2 == 0 ? -1.5 : 4);
-                if (HasFailure()) return;
+            for (const char* text : texts) {
+                for (const bool instead : {false, true}) {
+                    if (instead && (!over || at == usual.size())) continue;
+                    std::string line = usual;
+                    if (instead) line.replace(at, 1, text);
+                    else line.insert(at, text);
+                    onePass += tvx::evalOnePass(line, 0).has_value();
+                    ++lines;
+                    expectSame(line, n % 2 == 0 ? -1.5 : 4);
+                    if (::testing::Test::HasFailure()) return 0;
+                }
             }
         }
     }
-    EXPECT_GT(onePass, lines / 5);  // a blank before a group after an operator is the general way
+    return static_cast<double>(onePass) / lines;
+}
+
+// Lines as people type them: a blank, and a tab, at every place of usual
+// lines, between operators and operands, at either end and beside groups.
+TEST(Differential, BlanksInEveryPlace) {
+    // A blank before a group after an operator is the general way's.
+    EXPECT_GT(everyPlaceOfUsualLines(35, 300, {" ", "\t", "  "}, false), 0.2);
 }
 
 // Names of any letters before a bracket, and letters where no name starts,
@@ -337,26 +350,8 @@ TEST(Differential, TextAfterNumbersAndBlanksInEveryPlace) {
 // A closing bracket that closes nothing, put in or put over every place of
 // usual lines, first in a line, second and later, before and after groups.
 TEST(Differential, UnmatchedClosingBracketsInEveryPlace) {
-    std::mt19937 rng(37);
-    int onePass = 0, lines = 0;
-    for (int n = 0; n < 200; ++n) {
-        const std::string usual = tvxtest::usualLine(rng);
-        for (std::size_t at = 0; at <= usual.size(); ++at) {
-            for (const char* bracket : {")", "]", "}"}) {
-                for (const bool over : {false, true}) {
-                    if (over && at == usual.size()) continue;
-                    std::string line = usual;
-                    if (over) line.replace(at, 1, bracket);
-                    else line.insert(at, bracket);
-                    onePass += tvx::evalOnePass(line, 0).has_value();
-                    ++lines;
-                    expectSame(line, n % 2 == 0 ? -1.5 : 4);
-                    if (HasFailure()) return;
-                }
-            }
-        }
-    }
-    EXPECT_GT(onePass, lines / 3);  // a bracket after a group is the general way's
+    // A bracket after a group is the general way's.
+    EXPECT_GT(everyPlaceOfUsualLines(37, 200, {")", "]", "}"}, true), 1.0 / 3);
 }
 
 // Bracket-free groups that the general way reads in one pass, against flat
