@@ -53,7 +53,7 @@
 // either way the line never resolves. Normalising rewrites characters one
 // for one and inserts others, never before the first, so a ")" typed first
 // is first there too, and one typed third or later has two or more before
-// it. A ")" typed second may find its level (unmatchedClose()).
+// it. A ")" typed second may find its level (closesNothing()).
 //
 // Reducing: each frame feeds the same Reducer the walk's lists feed, in the
 // same order (where blanks after a group give a frame a value more than its
