@@ -649,6 +649,12 @@ private:
             if (endsOperand(s, k)) return {k};
         }
         if (k == i || swept(s, k) != '(') return {};
+        return runOnPast(s, k, swallowed, swallows);
+    }
+    // The operand text that runs on past the "(" at k (swallowedTail()),
+    // where the reading swallows; where it does not, unusual() reads on.
+    [[gnu::always_inline]] static AfterNumber runOnPast(std::string_view s, std::size_t k, std::size_t& swallowed,
+                                                        bool swallows) {
         if (!swallows) return {kNoPos, false, true};
         std::size_t open = swallowed;
         const std::size_t end = swallowedTail(s, k, open);
@@ -665,12 +671,7 @@ private:
                                                     bool swallows, bool onLine) {
         if (at(s, rest) == kMarker) return {kLetterMinus(at(s, rest - 1)) ? kNoPos : rest};
         if (swept(s, rest) != '(') return textAfterNumber(s, rest, swallowed, swallows, onLine);
-        if (!swallows) return {kNoPos, false, true};
-        std::size_t open = swallowed;
-        const std::size_t end = swallowedTail(s, rest, open);  // which declines a "(" after a digit
-        if (end == kNoPos) return {};
-        swallowed = open;
-        return {end, true};
+        return runOnPast(s, rest, swallowed, swallows);  // which declines a "(" after a digit
     }
 
     // zerotext -> ( ZERO-TEXT-START | '=' ) ignored | 'i' DIGIT
