@@ -907,9 +907,10 @@ private:
         std::size_t n = 0;
         while (kPlainLetters(at(s, i + n))) ++n;
         if (n < 3) {
-            // With fewer than three characters left, the fourth is the appended
-            // group's, no "t" (nor is it read: the text ends at its NUL).
-            if (i + 3 > s.size()) return NameAt::no;
+            // Where the line ends within the next two characters, at its end
+            // or at a NUL in it, the fourth is the appended group's, no "t"
+            // (nor is it read).
+            if (at(s, i + 1) == '\0' || at(s, i + 2) == '\0') return NameAt::no;
             for (std::size_t p = i; p <= i + 2 && p < s.size(); ++p) {
                 const char before = p > 0 ? swept(s, p - 1) : '\0';
                 if (mayInsertAt(before, swept(s, p), swept(s, p + 1))) return NameAt::unknown;

@@ -108,9 +108,21 @@ TEST(Differential, CorpusAndFindings) {
     }
 }
 
+// Found by fuzzing: two power chains in one product run, with NaN operands;
+// and a NUL among the characters after an "r" that the rule of names reads,
+// where the line ends ("rb\0t" is "rb").
+TEST(Differential, FoundByFuzzing) {
+    expectSame("_*_^_1*(0*s^_6)^1*()", 1.5);
+    for (const std::string word : {"rbct", "radt", "rxyt(2)", "rb_t"}) {
+        for (std::size_t at = 1; at < word.size(); ++at) {
+            std::string ended = word;
+            ended[at] = '\0';
+            for (const char* place : {"%", "2*%", "(%)", "%(3)", "1+%+4"}) expectSame(placed(place, ended), 1.5);
+        }
+    }
+}
+
 // Random lines over the characters that the rules name, with a few others.
-// Found by fuzzing: two power chains in one product run, with NaN operands.
-TEST(Differential, FoundByFuzzing) { expectSame("_*_^_1*(0*s^_6)^1*()", 1.5); }
 
 TEST(Differential, RandomLines) {
     const std::string alphabet = "0123456789.+-*/^^()()[]{}__xEBOHeeppiisrrctadlgqb =X,";
