@@ -901,7 +901,7 @@ private:
     // to the general way. Past the line's end the characters are the
     // appended group's, which read as the NUL does here.
     enum class NameAt : std::uint8_t { no, yes, unknown };
-    static NameAt nameAt(std::string_view s, std::size_t i) {
+    [[gnu::always_inline]] static NameAt nameAt(std::string_view s, std::size_t i) {
         const char c = at(s, i);
         if (c != 'r') return kNameStarts(c) ? NameAt::yes : NameAt::no;
         std::size_t n = 0;
