@@ -100,7 +100,7 @@ double flatValue(std::string* text, double prev, Observer* observer, OriginsView
 }
 
 double flatGroupValue(std::string_view group, double prev, std::string& text) {
-    if (const std::optional<double> value = evalOnePassFlat(group, prev)) return *value;
+    if (const OnePassValue value = onePassFlatValue(group, prev); value.read) return value.value;
     text.assign(group);
     return flatValue(&text, prev, nullptr, {});
 }

@@ -24,9 +24,9 @@ double resultOf(std::optional<double> walked) { return walked.value_or(kNeverRes
 // The entries' work on a text of their own, rewritten in place.
 double arithInPlace(std::string* text, double prev) {
     endAtFirstNul(text);
-    if (const std::optional<double> value = evalOnePass(*text, prev)) {
+    if (const OnePassValue value = onePassValue(*text, prev); value.read) {
         normArith(text);  // the rewritten text, for those who ask for it
-        return *value;
+        return value.value;
     }
     return resultOf(evalGeneral(text, prev, nullptr, nullptr));
 }
@@ -63,7 +63,7 @@ double flatInPlace(std::string* text, double prev, Observer* observer) {
 }  // namespace
 
 double evalLine(std::string_view line, double prev) {
-    if (const std::optional<double> value = evalOnePass(line, prev)) return *value;
+    if (const OnePassValue value = onePassValue(line, prev); value.read) return value.value;
     return generalLine(line, prev);
 }
 

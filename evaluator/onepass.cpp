@@ -133,7 +133,7 @@ public:
 
     // line -> operand { OPERATOR operand | ')' | swallowed | product operand | ignored | blankOperand } END
     // (with kFlat: no ")", no group and no product side by side)
-    [[gnu::always_inline]] std::optional<double> run() {
+    [[gnu::always_inline]] OnePassValue run() {
         frames_.clear();
         bases_.clear();
         r_ = &frames_.emplace_back(bases_, false, 0).reducer;
@@ -154,10 +154,9 @@ public:
     // `again`, from what stands at i that the reader without kWaiting
     // declines, read again here (a declined reading changes no state): an
     // operand, or with `expectOperand` false what follows a number.
-    [[gnu::noinline]] static std::optional<double> readOnFrom(std::string_view text, double prev,
-                                                              OnePassStorage& storage, const State& state,
-                                                              std::size_t i, bool again = false,
-                                                              bool expectOperand = true) {
+    [[gnu::noinline]] static OnePassValue readOnFrom(std::string_view text, double prev, OnePassStorage& storage,
+                                                     const State& state, std::size_t i, bool again = false,
+                                                     bool expectOperand = true) {
         OnePass reader(text, prev, storage);
         reader.r_ = state.r;
         reader.pending_ = state.pending;
@@ -173,7 +172,7 @@ public:
     }
 
 private:
-    [[gnu::always_inline]] std::optional<double> readFrom(std::size_t i, bool expectOperand) {
+    [[gnu::always_inline]] OnePassValue readFrom(std::size_t i, bool expectOperand) {
         for (;;) {
             if (expectOperand) {
                 if (!operand(i, expectOperand)) {
@@ -201,7 +200,8 @@ private:
                     }
                     continue;
                 }
-                if (depth_ == 1) return closesNothing(s_, i) ? std::optional(kNeverResolved) : std::nullopt;
+                if (depth_ == 1)
+                    return closesNothing(s_, i) ? OnePassValue(kNeverResolved) : OnePassValue(std::nullopt);
                 pending_ = {close(), SignOrigin::whole};
                 last_ = JustRead::group;
                 ++i;
@@ -1214,13 +1214,13 @@ private:
 // the storage (onePassStorage): the thread-local access would cost the
 // reading loop registers.
 template <bool kFlat>
-[[gnu::noinline]] std::optional<double> readTerminated(std::string_view text, double prev, OnePassStorage& storage) {
+[[gnu::noinline]] OnePassValue readTerminated(std::string_view text, double prev, OnePassStorage& storage) {
     return OnePass<kFlat>(text, prev, storage).run();
 }
 
 // A longer text than kOnePassOnStack, read from a copy on the heap.
 template <bool kFlat>
-[[gnu::noinline]] std::optional<double> readLong(std::string_view text, double prev) {
+[[gnu::noinline]] OnePassValue readLong(std::string_view text, double prev) {
     const std::unique_ptr<char[]> copy(new char[text.size() + 1]);  // left uninitialised
     std::memcpy(copy.get(), text.data(), text.size());
     copy[text.size()] = '\0';
@@ -1228,7 +1228,7 @@ template <bool kFlat>
 }
 
 template <bool kFlat>
-std::optional<double> readOnePass(std::string_view text, double prev) {
+OnePassValue readOnePass(std::string_view text, double prev) {
     // A final "=" joins the operand text before it, which reads as if it
     // were not there, or follows a group or an operator, and then stands
     // where the appended group's value would otherwise: 0 either way. No
@@ -1251,8 +1251,8 @@ std::optional<double> readOnePass(std::string_view text, double prev) {
 
 }  // namespace
 
-std::optional<double> evalOnePass(std::string_view line, double prev) { return readOnePass<false>(line, prev); }
+OnePassValue onePassValue(std::string_view line, double prev) { return readOnePass<false>(line, prev); }
 
-std::optional<double> evalOnePassFlat(std::string_view text, double prev) { return readOnePass<true>(text, prev); }
+OnePassValue onePassFlatValue(std::string_view text, double prev) { return readOnePass<true>(text, prev); }
 
 }  // namespace tvx

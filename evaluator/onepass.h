@@ -44,12 +44,31 @@ struct OnePassStorage {
     Reducer::Bases bases;
 };
 
-// The value of a line as evalArith gives it; empty for a line the one pass
-// leaves to the general way.
-std::optional<double> evalOnePass(std::string_view line, double prev);
+// A reading's value, or none (`read` false) where the one pass leaves the
+// text to the general way. A plain pair, which the compiler returns in
+// registers: a std::optional goes through memory at every return.
+struct OnePassValue {
+    constexpr OnePassValue(std::nullopt_t) : value(0.0), read(false) {}
+    constexpr OnePassValue(double v) : value(v), read(true) {}
+    double value;
+    bool read;
+};
+
+// The value of a line as evalArith gives it, where the one pass reads it.
+OnePassValue onePassValue(std::string_view line, double prev);
 
 // The same for a text as evalFlat evaluates it: numbers, pi, e, res, "_" and
 // the five operators, nothing side by side.
-std::optional<double> evalOnePassFlat(std::string_view text, double prev);
+OnePassValue onePassFlatValue(std::string_view text, double prev);
+
+// Both as an optional, empty for a text left to the general way.
+inline std::optional<double> evalOnePass(std::string_view line, double prev) {
+    const OnePassValue v = onePassValue(line, prev);
+    return v.read ? std::optional(v.value) : std::nullopt;
+}
+inline std::optional<double> evalOnePassFlat(std::string_view text, double prev) {
+    const OnePassValue v = onePassFlatValue(text, prev);
+    return v.read ? std::optional(v.value) : std::nullopt;
+}
 
 }  // namespace tvx
