@@ -195,7 +195,7 @@ private:
                 expectOperand = true;
             } else if (c == ')' && !kFlat) {
                 if (swallowed_ > 0) {  // inside an operand text after its number
-                    if (last_ != JustRead::number || (i = swallowedTail(s_, i, swallowed_)) == kNoPos) {
+                    if (last_ != JustRead::number || (i = swallowedTailFrom(i)) == kNoPos) {
                         return std::nullopt;
                     }
                     continue;
@@ -230,10 +230,7 @@ private:
             } else if (!kFlat && sideBySideProduct(i)) {
                 feed('*');
                 expectOperand = true;
-            } else if (const AfterNumber after = last_ == JustRead::number
-                                                     ? textAfterNumber(s_, i, swallowed_, kWaiting, onLine())
-                                                     : AfterNumber{};
-                       after.end != kNoPos) {
+            } else if (const AfterNumber after = afterNumber(i); after.end != kNoPos) {
                 i = after.end;
                 if constexpr (kWaiting) {
                     if (after.brackets) bracketsInGroup();
@@ -401,7 +398,10 @@ private:
             if (kFlat) return false;
             if (swept(next) == '(') return markerProduct(next, i);
             if (!kMarkedNameStarts(at(next))) return false;
-            if constexpr (kWaiting) return word(markedName(s_, next, swallowed_, depth_), i, expectOperand);
+            if constexpr (kWaiting) {
+                return word(movingSwallowed([&](std::size_t& open) { return markedName(s_, next, open, depth_); }), i,
+                            expectOperand);
+            }
             return false;  // read on with kWaiting
         } else {
             if (startsWord<Nth<k>>(next)) return markedKeywordToken<Nth<k>>(next, i, expectOperand);
@@ -468,7 +468,8 @@ private:
     // a "_" (read side by side), which after an "E" is a "-" (declined).
     [[gnu::always_inline]] bool quirkyNumber(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
         // Where the text after it swallows a "(", unusual() reads on with kWaiting.
-        const NumberRead n = readQuirkyNumber(s_, digits, swallowed_, kWaiting, onLine());
+        const NumberRead n =
+            movingSwallowed([&](std::size_t& open) { return readQuirkyNumber(s_, digits, open, kWaiting, onLine()); });
         if (n.end != kNoPos) {
             const JustRead kind = n.product ? JustRead::textEndingInI : JustRead::number;
             if (!token(n.end, kind, negated ? n.value * -1.0 : n.value, i, expectOperand)) return false;
@@ -477,7 +478,7 @@ private:
         }
         if (kFlat || negated) return false;
         if (!kWaiting) return false;  // read on with kWaiting, where swallowingToken() marks a group
-        const Swallowed o = swallowedOperand(s_, digits, swallowed_);
+        const Swallowed o = movingSwallowed([&](std::size_t& open) { return swallowedOperand(s_, digits, open); });
         if (o.end == kNoPos || !token(o.end, JustRead::number, 0.0, i, expectOperand)) return false;
         if (o.brackets) bracketsInGroup();
         return true;
@@ -663,6 +664,17 @@ private:
         return {end, true};
     }
 
+    // The reader's forms of the two above: what follows the number just
+    // read in its operand text, where that was a number, and the rest of a
+    // tail that an operand text swallowed.
+    [[gnu::always_inline]] AfterNumber afterNumber(std::size_t i) {
+        if (last_ != JustRead::number) return {};
+        return movingSwallowed([&](std::size_t& open) { return textAfterNumber(s_, i, open, kWaiting, onLine()); });
+    }
+    [[gnu::always_inline]] std::size_t swallowedTailFrom(std::size_t i) {
+        return movingSwallowed([&](std::size_t& open) { return swallowedTail(s_, i, open); });
+    }
+
     // The operand text of a quirky number from `rest` on (quirkyNumber()):
     // a "_" ends it, where it is a marker, and a "(" directly after it runs
     // on as in the text after a number, for no pass reads it after a "."
@@ -688,7 +700,8 @@ private:
     // digit. After the "i" pass 4 writes a product (productAfterI(): "2+i7"
     // is 2 + 0 * 7).
     [[gnu::always_inline]] bool zeroText(std::size_t& i, bool& expectOperand) {
-        const AfterNumber after = zeroTextFrom(s_, i, swallowed_, kWaiting, onLine());
+        const AfterNumber after =
+            movingSwallowed([&](std::size_t& open) { return zeroTextFrom(s_, i, open, kWaiting, onLine()); });
         if (after.end == kNoPos) return false;  // where it swallows a "(", unusual() reads on with kWaiting
         if (after.brackets) return swallowingToken(after.end, i, expectOperand);
         return token(after.end, after.product ? JustRead::textEndingInI : JustRead::number, 0.0, i, expectOperand);
@@ -727,6 +740,18 @@ private:
         return true;
     }
 
+    // Calls f with a copy of swallowed_ that it may move, kept afterwards.
+    // Given the member itself, an out-of-line reading could change any of
+    // the reader's state as far as the compiler knows, which the loop would
+    // then read again from memory after every such call.
+    template <typename F>
+    [[gnu::always_inline]] auto movingSwallowed(F&& f) {
+        std::size_t open = swallowed_;
+        const auto result = f(open);
+        swallowed_ = open;
+        return result;
+    }
+
     // Whether a reading at `depth` stands on the line's own level, in a line.
     [[gnu::always_inline]] static bool onLine(std::size_t depth) { return !kFlat && depth == 1; }
     [[gnu::always_inline]] bool onLine() const { return onLine(depth_); }
@@ -754,7 +779,10 @@ private:
             i = j + 1;
             return true;
         }
-        if constexpr (kWaiting) return word(readWord(s_, i, last_, swallowed_, depth_), i, expectOperand);
+        if constexpr (kWaiting) {
+            return word(movingSwallowed([&](std::size_t& open) { return readWord(s_, i, last_, open, depth_); }), i,
+                        expectOperand);
+        }
         return false;  // read on with kWaiting
     }
 
