@@ -939,6 +939,12 @@ private:
             // or at a NUL in it, the fourth is the appended group's, no "t"
             // (nor is it read).
             if (at(s, i + 1) == '\0' || at(s, i + 2) == '\0') return NameAt::no;
+            // Nor where no "t" stands among the next three characters as
+            // typed, as the fourth of the text as normalised is one of them
+            // or an insertion's. (The "a" and "d" after the "r" are both of
+            // kPlainLetters, so the shorter run holds no "ad" after it, and
+            // an insertion puts none there.)
+            if (at(s, i + 1) != 't' && at(s, i + 2) != 't' && at(s, i + 3) != 't') return NameAt::no;
             for (std::size_t p = i; p <= i + 2 && p < s.size(); ++p) {
                 const char before = p > 0 ? swept(s, p - 1) : '\0';
                 if (mayInsertAt(before, swept(s, p), swept(s, p + 1))) return NameAt::unknown;
