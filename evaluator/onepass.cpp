@@ -1252,6 +1252,27 @@ template <bool kFlat>
     return OnePass<kFlat>(text, prev, storage).run();
 }
 
+// Copies the n bytes at `from`, at most kOnePassOnStack, to `to`, in
+// copies of a fixed size, which compile to moves through registers. A copy
+// of a size known only at run time compiles to "rep movs" here, whose start
+// costs more time than the whole of a short line's copy.
+[[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+        for (std::size_t k = 0; k + 16 < n; k += 16) std::memcpy(to + k, from + k, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);  // the last 16, which may overlap the ones before
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {  // an empty text's data may be null
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // A longer text than kOnePassOnStack, read from a copy on the heap.
 template <bool kFlat>
 [[gnu::noinline]] OnePassValue readLong(std::string_view text, double prev) {
@@ -1278,7 +1299,7 @@ OnePassValue readOnePass(std::string_view text, double prev) {
     // unreadable, so that a read past the NUL is caught there too.
     char copy[kOnePassOnStack + 1];
     const Unreadable past(copy + text.size() + 1, kOnePassOnStack - text.size());
-    if (!text.empty()) std::memcpy(copy, text.data(), text.size());  // an empty one's data may be null
+    copyShort(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     return readTerminated<kFlat>({copy, text.size()}, prev, onePassStorage());
 }

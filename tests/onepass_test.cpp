@@ -65,6 +65,23 @@ TEST(OnePass, UsualLinesAreCopiedOnTheStack) {
     }
 }
 
+// The copy holds every character of the line, whatever its length: each
+// length is read in turn as a sum of 3s and a product of 2s, so that a
+// character not copied is still the other line's.
+TEST(OnePass, CopiesEveryCharacterOfTheLine) {
+    for (std::size_t size = 1; size <= tvx::kOnePassOnStack; ++size) {
+        const std::size_t operands = (size + 1) / 2;  // an even size begins with a blank
+        std::string sum(size % 2 == 0 ? " " : ""), product = sum;
+        for (std::size_t k = 0; k < operands; ++k) {
+            sum += k == 0 ? "3" : "+3";
+            product += k == 0 ? "2" : "*2";
+        }
+        ASSERT_EQ(sum.size(), size);
+        EXPECT_EQ(tvx::evalOnePass(sum, 0), 3.0 * static_cast<double>(operands)) << sum;
+        EXPECT_EQ(tvx::evalOnePass(product, 0), std::ldexp(1.0, static_cast<int>(operands))) << product;
+    }
+}
+
 TEST(OnePass, ReadsTheUsualNotation) {
     for (const char* text : {"",
                              "1",
