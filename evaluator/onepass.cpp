@@ -200,8 +200,9 @@ private:
                     }
                     continue;
                 }
-                if (depth_ == 1)
+                if (depth_ == 1) {
                     return closesNothing(s_, i) ? OnePassValue(kNeverResolved) : OnePassValue(std::nullopt);
+                }
                 pending_ = {close(), SignOrigin::whole};
                 last_ = JustRead::group;
                 ++i;
