@@ -665,9 +665,9 @@ private:
         return {end, true};
     }
 
-    // The reader's forms of the two above: what follows the number just
-    // read in its operand text, where that was a number, and the rest of a
-    // tail that an operand text swallowed.
+    // The reader's forms of textAfterNumber(), after the number just read
+    // (after anything else, none), and of swallowedTail(), for the rest of
+    // a tail that an operand text swallowed.
     [[gnu::always_inline]] AfterNumber afterNumber(std::size_t i) {
         if (last_ != JustRead::number) return {};
         return movingSwallowed([&](std::size_t& open) { return textAfterNumber(s_, i, open, kWaiting, onLine()); });
