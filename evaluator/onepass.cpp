@@ -53,7 +53,14 @@
 // either way the line never resolves. Normalising rewrites characters one
 // for one and inserts others, never before the first, so a ")" typed first
 // is first there too, and one typed third or later has two or more before
-// it. A ")" typed second may find its level (closesNothing()).
+// it (closesNothing()). One typed second, after a character that is no
+// bracket, has that one before it (no pass's pair ends in a ")"): it gets
+// level 0 and is a character of the operand text that begins the line.
+// Where that character is a digit, the conversion stops before the ")", so
+// the text has the digit's value. The passes read the ")" as the end of a
+// group: before a digit pass 3 writes a "*" after it, and before what else
+// they write one after a group, they write one after a number too, so what
+// follows is read as what follows a number (afterUnmatchedClose()).
 //
 // Reducing: each frame feeds the same Reducer the walk's lists feed, in the
 // same order (where blanks after a group give a frame a value more than its
@@ -201,6 +208,7 @@ private:
                     continue;
                 }
                 if (depth_ == 1) {
+                    if constexpr (!kWaiting) return afterUnmatchedClose(s_, prev_, i);
                     return closesNothing(s_, i) ? OnePassValue(kNeverResolved) : OnePassValue(std::nullopt);
                 }
                 pending_ = {close(), SignOrigin::whole};
@@ -266,10 +274,26 @@ private:
 
     // Whether the ")" at i, which closes no group, leaves the line never
     // resolved: where it stands first in the line or third or later, with no
-    // "(" before it (see Brackets above). Anywhere else it is the general way's.
+    // "(" before it (see Brackets above).
     [[gnu::noinline]] static bool closesNothing(std::string_view s, std::size_t i) {
         const auto opens = [](char c) { return kSweep[static_cast<unsigned char>(c)] == '('; };
         return i != 1 && std::none_of(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(i), opens);
+    }
+    // What a line is from a ")" at i on its own level, which closes no
+    // group, read without kWaiting up to it. Where it is second in the line
+    // after a digit, it is a character of the operand text that the digit
+    // begins, which has the digit's value, and pass 3 writes a "*" after it
+    // before a digit; the reader with kWaiting reads on after it (or after
+    // that "*"), so that the loop here has nothing more to keep.
+    [[gnu::noinline]] static OnePassValue afterUnmatchedClose(std::string_view s, double prev, std::size_t i) {
+        if (i != 1 || !kDigits(at(s, 0))) return closesNothing(s, i) ? OnePassValue(kNeverResolved) : std::nullopt;
+        OnePassStorage& storage = onePassStorage();
+        Reducer& line = storage.frames.back().reducer;  // the line's frame alone, no operator fed
+        const Reducer::Base digit{static_cast<double>(at(s, 0) - '0'), SignOrigin::unknown};
+        const bool product = kDigits(at(s, 2));
+        if (product) line.op(digit, '*');
+        return OnePass<kFlat, true>::readOnFrom(s, prev, storage, {&line, digit, 1, JustRead::number, false, false, 0},
+                                                2, true, product);
     }
 
     // The readings of the text below come in two forms: members for the

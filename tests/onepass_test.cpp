@@ -170,21 +170,39 @@ TEST(OnePass, AClosingBracketThatClosesNothingIsNotANumber) {
         ASSERT_TRUE(value.has_value()) << text;
         EXPECT_TRUE(std::isnan(*value)) << text;
     }
-    for (const char* text : {"1)", "1]+2", "s)5", "(1))", "(1)+2)", "2(3)4)", "2+[3])", "(2)+(3)+4)"}) {
+    for (const char* text : {"s)5", "(1))", "(1)+2)", "2(3)4)", "2+[3])", "(2)+(3)+4)", "e)2", ".)3", ",)3"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
+    }
+}
+
+// A ")" second in the line, after a digit, gets level 0 and is a character
+// of the operand text before it, which keeps the digit's value; the passes
+// write a product after it as after a group. After anything else it is
+// left to the general way.
+TEST(OnePass, AClosingBracketSecondIsACharacterOfTheFirstOperand) {
+    const double pi = 3.141592653589793, e = 2.718281828459045;
+    const std::pair<const char*, double> cases[] = {
+        {"1)", 1},       {"1]+2", 3},  {"1)2.5", 2.5}, {"1).5", 1},  {"1}(2)", 2},  {"1)pi", pi}, {"7)e", 7 * e},
+        {"1)_2", -2},    {"2) +1", 3}, {"3)^2", 9},    {"2)x3", 6},  {"0)3", 0},    {"9)7", 63},  {"4)res", 8},
+        {"5)sin(1)", 5}, {"6)=2", 6},  {"1)3)", NAN},  {"1))", NAN}, {"1)(2", NAN}, {"9)kg", 9},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::optional<double> value = tvx::evalOnePass(text, 2);
+        ASSERT_TRUE(value.has_value()) << text;
+        if (std::isnan(expected)) EXPECT_TRUE(std::isnan(*value)) << text;
+        else EXPECT_EQ(*value, expected) << text;
     }
 }
 
 // Each of these reads differently under the finer rules of normalising and
 // walking, or is not the usual notation at all: left to the general way.
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
-    for (const char* text : {"1)",        "1E_5",      "1E-+5",         "2B-3",    "pie2",    "rese(2)",
-                             "e(tan(1))", "res((2))",  "res 2",         "__2",     "_ 5",     "esin(1)",
-                             "(sin 1)",   "(5=3*2)",   "lb(2)b(8)",     "2O-3",    "_._5",    "1.5E_2",
-                             "2+E_4",     "2,5(3)",    "res=",          "ress(2)", "pie(2)3", "pie(2x)",
-                             "pie(2)(3)", "(2==)",     "1E5E+2",        "(2).5",   "(2) 3",   "(2) (3)",
-                             "1+ (2(3))", "1+ (2)(3)", "1+ (2)3",       "1+ (2+)", "(1+ (2",  "2 * (1 +(2))",
-                             "1+ (2pi)",  "1+ (_2)",   "1+ (2+sin(3))", "(2) pi",  "pi\t+1"}) {
+    for (const char* text :
+         {"1E_5",    "1E-+5",  "2B-3",         "pie2",     "rese(2)", "e(tan(1))",     "res((2))",  "res 2",
+          "__2",     "_ 5",    "esin(1)",      "(sin 1)",  "(5=3*2)", "lb(2)b(8)",     "2O-3",      "_._5",
+          "1.5E_2",  "2+E_4",  "2,5(3)",       "res=",     "ress(2)", "pie(2)3",       "pie(2x)",   "pie(2)(3)",
+          "(2==)",   "1E5E+2", "(2).5",        "(2) 3",    "(2) (3)", "1+ (2(3))",     "1+ (2)(3)", "1+ (2)3",
+          "1+ (2+)", "(1+ (2", "2 * (1 +(2))", "1+ (2pi)", "1+ (_2)", "1+ (2+sin(3))", "(2) pi",    "pi\t+1"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
