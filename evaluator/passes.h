@@ -127,12 +127,14 @@ bool mayInsertAt(char before, char here, char after);
 // every line the one pass reads. A pairing that is not here is left to the
 // general way.
 enum class JustRead : std::uint8_t {
+    // First the three after which the implicit products write a "*" before
+    // a name letter (productBefore() in the one pass asks for a range).
     number,  // a number, or "_" and a number
     pi,
+    group,
     e,
     eWithoutProduct,  // an "e" split off after the implicit products: no product follows it
     res,
-    group,
     textEndingInI,  // an operand text that ends with an "i"
     empty,          // no operand before an operator or the end
 };
