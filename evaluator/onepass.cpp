@@ -244,7 +244,7 @@ private:
                 if constexpr (kWaiting) {
                     if (after.brackets) bracketsInGroup();
                 }
-                if (after.product) last_ = JustRead::textEndingInI;
+                if (after.product) last_ = JustRead::textEndingInIOrE;
             } else {
                 if constexpr (!kFlat && !kWaiting) {  // a "(" swallowed after the number
                     if (after.readOn) {
@@ -496,7 +496,7 @@ private:
         const NumberRead n =
             movingSwallowed([&](std::size_t& open) { return readQuirkyNumber(s_, digits, open, kWaiting, onLine()); });
         if (n.end != kNoPos) {
-            const JustRead kind = n.product ? JustRead::textEndingInI : JustRead::number;
+            const JustRead kind = n.product ? JustRead::textEndingInIOrE : JustRead::number;
             if (!token(n.end, kind, negated ? n.value * -1.0 : n.value, i, expectOperand)) return false;
             if (kWaiting && n.brackets) bracketsInGroup();
             return true;
@@ -648,7 +648,7 @@ private:
         std::size_t end = kNoPos;
         bool brackets = false;  // a "(" swallowed
         bool readOn = false;
-        bool product = false;  // it ends with an "i" before a digit (productAfterI())
+        bool product = false;  // it ends with an "i" or an "e" before a digit (productAfterI(), productAfterE())
     };
     [[gnu::noinline]] static AfterNumber textAfterNumber(std::string_view s, std::size_t i, std::size_t& swallowed,
                                                          bool swallows, bool onLine) {
@@ -665,8 +665,9 @@ private:
             const std::size_t letters = k;
             while (kLetters(at(s, k)) && at(s, k) != 'x') ++k;
             if (k == letters) break;
-            const bool product = productAfterI(s, k);
-            if ((letters > 0 && kDigits(at(s, letters - 1)) && kNameLetters(at(s, letters))) ||
+            const bool product = productAfterI(s, k) || productAfterE(s, k);
+            if ((letters > 0 &&
+                 ((kDigits(at(s, letters - 1)) && kNameLetters(at(s, letters))) || kLetters(at(s, letters - 1)))) ||
                 !unreadLetters(s, letters, product ? k - 1 : k)) {
                 return {};
             }
@@ -689,11 +690,15 @@ private:
         return {end, true};
     }
 
-    // The reader's forms of textAfterNumber(), after the number just read
-    // (after anything else, none), and of swallowedTail(), for the rest of
-    // a tail that an operand text swallowed.
+    // The reader's forms of textAfterNumber(), after the number just read,
+    // or "pi" or "e" (after anything else, none), and of swallowedTail(),
+    // for the rest of a tail that an operand text swallowed. An operand text
+    // that begins with a keyword has its value, whatever follows ("pi,5" is
+    // pi). After its last letter a pass writes a "*" only before a "(", a
+    // digit, a "_" or a letter: what else follows it is read as what
+    // follows a number, and a letter is the general way's.
     [[gnu::always_inline]] AfterNumber afterNumber(std::size_t i) {
-        if (last_ != JustRead::number) return {};
+        if (last_ != JustRead::number && last_ != JustRead::pi && last_ != JustRead::e) return {};
         return movingSwallowed([&](std::size_t& open) { return textAfterNumber(s_, i, open, kWaiting, onLine()); });
     }
     [[gnu::always_inline]] std::size_t swallowedTailFrom(std::size_t i) {
@@ -729,7 +734,7 @@ private:
             movingSwallowed([&](std::size_t& open) { return zeroTextFrom(s_, i, open, kWaiting, onLine()); });
         if (after.end == kNoPos) return false;  // where it swallows a "(", unusual() reads on with kWaiting
         if (after.brackets) return swallowingToken(after.end, i, expectOperand);
-        return token(after.end, after.product ? JustRead::textEndingInI : JustRead::number, 0.0, i, expectOperand);
+        return token(after.end, after.product ? JustRead::textEndingInIOrE : JustRead::number, 0.0, i, expectOperand);
     }
 
     // A capital of kLetterMinus where an operand begins ("2+E7" and "E-4"
@@ -859,7 +864,7 @@ private:
                 expectOperand = false;
                 return true;
             case Word::text: return token(w.end, JustRead::empty, 0.0, i, expectOperand);
-            case Word::product: return token(w.end, JustRead::textEndingInI, 0.0, i, expectOperand);
+            case Word::product: return token(w.end, JustRead::textEndingInIOrE, 0.0, i, expectOperand);
             case Word::swallowed: return swallowingToken(w.end, i, expectOperand);
             case Word::declined: break;
         }
@@ -935,9 +940,17 @@ private:
     // writes a "*" after that "i" (numberAfterConstant), and no other pass
     // reads it, for the implicit products and pass 7 read an "i" only before
     // a "(", a letter or an "e". So the operand text ends with the "i", and
-    // a product follows it (JustRead::textEndingInI, read side by side).
+    // a product follows it (JustRead::textEndingInIOrE, read side by side).
     [[gnu::always_inline]] static bool productAfterI(std::string_view s, std::size_t j) {
         return at(s, j - 1) == 'i' && kDigits(at(s, j));
+    }
+    // The same for an "e" inside an operand text (at its start it is the
+    // constant): pass 4 writes the "*" after it where no "i" stands before
+    // it, which the letters before it must show (unreadLetters() declines
+    // an "i" before a name letter), and the implicit products read an "e"
+    // only before a "(" or a name letter, pass 7 only before "pi" or an "e".
+    [[gnu::always_inline]] static bool productAfterE(std::string_view s, std::size_t j) {
+        return at(s, j - 1) == 'e' && kDigits(at(s, j));
     }
 
     // Whether the walk finds a name at i, a letter as typed: one of

@@ -127,16 +127,18 @@ bool mayInsertAt(char before, char here, char after);
 // every line the one pass reads. A pairing that is not here is left to the
 // general way.
 enum class JustRead : std::uint8_t {
-    // First the three after which the implicit products write a "*" before
-    // a name letter (productBefore() in the one pass asks for a range).
-    number,  // a number, or "_" and a number
-    pi,
-    group,
+    // Two ranges that the one pass asks for: the first three, after which
+    // an operand text may go on as after a number (afterNumber()), and the
+    // three after "e", after which the implicit products write a "*" before
+    // a name letter (productBefore()).
     e,
+    pi,
+    number,  // a number, or "_" and a number
+    group,
     eWithoutProduct,  // an "e" split off after the implicit products: no product follows it
     res,
-    textEndingInI,  // an operand text that ends with an "i"
-    empty,          // no operand before an operator or the end
+    textEndingInIOrE,  // an operand text that ends with an "i" or an "e" before a digit
+    empty,             // no operand before an operator or the end
 };
 enum class Follows : std::uint8_t {
     group,         // "(" but for the two below
@@ -230,8 +232,9 @@ inline constexpr SideBySide kSideBySide[] = {
     {JustRead::e, Follows::pi, implicitProduct},
     {JustRead::e, Follows::e, implicitProduct},
     {JustRead::e, Follows::res, implicitProduct},
-    // Pass 4 reads an "i" whatever stands before it: "12.5i7" is 12.5 * 7.
-    {JustRead::textEndingInI, Follows::digit, numberAfterConstant},
+    // Pass 4 reads an "i" whatever stands before it: "12.5i7" is 12.5 * 7;
+    // an "e" too where no "i" stands before it: "12.e5" is 12 * 5.
+    {JustRead::textEndingInIOrE, Follows::digit, numberAfterConstant},
 };
 
 // kSideBySide as a lookup: the index in kPasses of the pass, or -1.

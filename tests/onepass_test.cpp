@@ -194,6 +194,27 @@ TEST(OnePass, AClosingBracketSecondIsACharacterOfTheFirstOperand) {
     }
 }
 
+// An operand text that begins with "pi" or "e" has the keyword's value, and
+// goes on as after a number where no pass writes a product after it: not
+// before a letter. Inside an operand text an "e" before a digit ends it, as
+// an "i" does: pass 4 writes a "*" after it.
+TEST(OnePass, ReadsTextAfterAKeywordAndAnEBeforeADigit) {
+    const double pi = 3.141592653589793, e = 2.718281828459045;
+    const std::pair<const char*, double> cases[] = {
+        {"pi\t+1", pi + 1}, {"12e.5", 12 * e}, {"1e.5", e},           {"12.e5", 60},   {"pi.5", pi},
+        {"e,5kg", e},       {"2pi,5", 2 * pi}, {"12.ke5", 60},        {"e.e5", e * 5}, {"e=3", e},
+        {"12.5,e7", 87.5},  {"_e;2", -e},      {"1+pi:(3)", 1 + pi}, {"2,E-e3", 6},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::optional<double> value = tvx::evalOnePass(text, 2);
+        ASSERT_TRUE(value.has_value()) << text;
+        EXPECT_EQ(*value, expected) << text;
+    }
+    for (const char* text : {"esin(3)", "pin(2)", "et.re1", "12.ie5", "pi.k", "e k"}) {
+        EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
+    }
+}
+
 // Each of these reads differently under the finer rules of normalising and
 // walking, or is not the usual notation at all: left to the general way.
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
@@ -202,7 +223,7 @@ TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
           "__2",     "_ 5",    "esin(1)",      "(sin 1)",  "(5=3*2)", "lb(2)b(8)",     "2O-3",      "_._5",
           "1.5E_2",  "2+E_4",  "2,5(3)",       "res=",     "ress(2)", "pie(2)3",       "pie(2x)",   "pie(2)(3)",
           "(2==)",   "1E5E+2", "(2).5",        "(2) 3",    "(2) (3)", "1+ (2(3))",     "1+ (2)(3)", "1+ (2)3",
-          "1+ (2+)", "(1+ (2", "2 * (1 +(2))", "1+ (2pi)", "1+ (_2)", "1+ (2+sin(3))", "(2) pi",    "pi\t+1"}) {
+          "1+ (2+)", "(1+ (2", "2 * (1 +(2))", "1+ (2pi)", "1+ (_2)", "1+ (2+sin(3))", "(2) pi"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }

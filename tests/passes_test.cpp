@@ -25,7 +25,7 @@ const char* sampleOf(JustRead kind) {
         case JustRead::e: return "e";
         case JustRead::res: return "res";
         case JustRead::group: return "(1)";
-        case JustRead::textEndingInI: return "i";
+        case JustRead::textEndingInIOrE: return "i";
         case JustRead::eWithoutProduct:
         case JustRead::empty: break;
     }
