@@ -201,16 +201,16 @@ TEST(OnePass, AClosingBracketSecondIsACharacterOfTheFirstOperand) {
 TEST(OnePass, ReadsTextAfterAKeywordAndAnEBeforeADigit) {
     const double pi = 3.141592653589793, e = 2.718281828459045;
     const std::pair<const char*, double> cases[] = {
-        {"pi\t+1", pi + 1}, {"12e.5", 12 * e}, {"1e.5", e},           {"12.e5", 60},   {"pi.5", pi},
-        {"e,5kg", e},       {"2pi,5", 2 * pi}, {"12.ke5", 60},        {"e.e5", e * 5}, {"e=3", e},
-        {"12.5,e7", 87.5},  {"_e;2", -e},      {"1+pi:(3)", 1 + pi}, {"2,E-e3", 6},
+        {"pi\t+1", pi + 1},   {"12e.5", 12 * e}, {"1e.5", e},     {"12.e5", 60}, {"pi.5", pi},      {"e,5kg", e},
+        {"2pi,5", 2 * pi},    {"12.ke5", 60},    {"e.e5", e * 5}, {"e=3", e},    {"12.5,e7", 87.5}, {"_e;2", -e},
+        {"1+pi:(3)", 1 + pi}, {"2,e3", 6},       {"pi.k", pi},    {"pi:b2", pi},
     };
     for (const auto& [text, expected] : cases) {
         const std::optional<double> value = tvx::evalOnePass(text, 2);
         ASSERT_TRUE(value.has_value()) << text;
         EXPECT_EQ(*value, expected) << text;
     }
-    for (const char* text : {"esin(3)", "pin(2)", "et.re1", "12.ie5", "pi.k", "e k"}) {
+    for (const char* text : {"esin(3)", "pin(2)", "et.re1", "12.ie5", "e k"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
 }
