@@ -492,7 +492,7 @@ private:
     // theirs, and pass 3 a ")". Only pass 8 writes a product there, before
     // a "_" (read side by side), which after an "E" is a "-" (declined).
     [[gnu::always_inline]] bool quirkyNumber(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
-        // Where the text after it swallows a "(", unusual() reads on with kWaiting.
+        // Where the text after it swallows a "(" inside a group, unusual() reads on with kWaiting.
         const NumberRead n =
             movingSwallowed([&](std::size_t& open) { return readQuirkyNumber(s_, digits, open, kWaiting, onLine()); });
         if (n.end != kNoPos) {
@@ -635,10 +635,9 @@ private:
     // "3 kg" and "3kg" are 3): characters no pass reads, then letters that
     // no pass reads either (unreadLetters(); none that the implicit
     // products read directly after a digit), and blanks; where a "("
-    // follows, the operand text runs on past it (swallowedTail()), which
-    // only `swallows` reads (the reader with kWaiting, which marks the
-    // group). Where that ends, or kNoPos, and with `readOn` where a
-    // reading that swallows would read it.
+    // follows, the operand text runs on past it (swallowedTail()), which a
+    // reading that swallows reads (runOnPast()). Where that ends, or kNoPos,
+    // and with `readOn` where a reading that swallows would read it.
     // On the line's own level (`onLine`) an "=" is such a character too: the
     // walk hands the operand text to flat scanning, where the "=" ends the
     // text's first term, and the reduction leaves out the term after it. In
@@ -676,10 +675,13 @@ private:
             if (endsOperand(s, k)) return {k};
         }
         if (k == i || swept(s, k) != '(') return {};
-        return runOnPast(s, k, swallowed, swallows);
+        return runOnPast(s, k, swallowed, swallows || onLine);
     }
     // The operand text that runs on past the "(" at k (swallowedTail()),
-    // where the reading swallows; where it does not, unusual() reads on.
+    // where the reading swallows: the reader with kWaiting, which marks the
+    // group that holds the "(" (bracketsInGroup()), or either reader on the
+    // line's own level, where no group is to be marked. Where it does not,
+    // unusual() reads on.
     [[gnu::always_inline]] static AfterNumber runOnPast(std::string_view s, std::size_t k, std::size_t& swallowed,
                                                         bool swallows) {
         if (!swallows) return {kNoPos, false, true};
@@ -713,7 +715,7 @@ private:
                                                     bool swallows, bool onLine) {
         if (at(s, rest) == kMarker) return {kLetterMinus(at(s, rest - 1)) ? kNoPos : rest};
         if (swept(s, rest) != '(') return textAfterNumber(s, rest, swallowed, swallows, onLine);
-        return runOnPast(s, rest, swallowed, swallows);  // which declines a "(" after a digit
+        return runOnPast(s, rest, swallowed, swallows || onLine);  // which declines a "(" after a digit
     }
 
     // zerotext -> ( ZERO-TEXT-START | '=' ) ignored | 'i' DIGIT
@@ -732,7 +734,7 @@ private:
     [[gnu::always_inline]] bool zeroText(std::size_t& i, bool& expectOperand) {
         const AfterNumber after =
             movingSwallowed([&](std::size_t& open) { return zeroTextFrom(s_, i, open, kWaiting, onLine()); });
-        if (after.end == kNoPos) return false;  // where it swallows a "(", unusual() reads on with kWaiting
+        if (after.end == kNoPos) return false;  // swallowing a "(" in a group, unusual() reads on with kWaiting
         if (after.brackets) return swallowingToken(after.end, i, expectOperand);
         return token(after.end, after.product ? JustRead::textEndingInIOrE : JustRead::number, 0.0, i, expectOperand);
     }
