@@ -311,10 +311,14 @@ private:
 
     // The character as the sweep leaves it. A "_" after a letter-minus
     // letter is never read here: the one pass declines a line at those letters.
+    // The look back is inlined too: a call to it would need the closure in
+    // memory, which the compiler builds for each place the loop reads at, on
+    // every call of the reader.
     [[gnu::always_inline]] static char swept(std::string_view s, std::size_t i) {
         const char c = at(s, i);
         if (kFlat) return c;
-        return sweptOutsideLetterMinus(c, [&] { return i > 0 ? s[i - 1] : '\0'; });
+        return sweptOutsideLetterMinus(
+            c, [&]() __attribute__((always_inline)) { return i > 0 ? s[i - 1] : '\0'; });
     }
     [[gnu::always_inline]] char swept(std::size_t i) const { return swept(s_, i); }
 
