@@ -22,10 +22,12 @@ LINES = [
     ("text", "2(1+2)^2-res/4"),
     ("text", "12.5+7*3-4/2"),
     # The general way (the lines with "(2) +1", blanks after a group, take
-    # the one pass since 21 December 2026).
-    ("value", "pie(2)+res 2"),
+    # the one pass since 21 December 2026, and so do "pie(2)+res 2" and
+    # "2pie(3)-res 2*(1+(2-3))" since "res 2" is read there; after "res"
+    # a blank before "(" is still the general way's).
+    ("value", "pie(2)+res (2)"),
     ("value", "(2) +1*sin(30)^2-[4(5-res)]/2"),
-    ("value", "2pie(3)-res 2*(1+(2-3))"),
+    ("value", "2pie(3)-res (2)*(1+(2-3))"),
     ("text", "(2) +1*sin(30)^2-[4(5-res)]/2"),
 ]
 

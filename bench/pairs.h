@@ -97,6 +97,9 @@ inline std::vector<PairLine> pairLines() {
         {"spaces_with_groups", "(12.5+7)*3-(4/2+1.25E3)*4-2^(2/8)",
          "(12.5 + 7) * 3 - (4 / 2 + 1.25E3) * 4 - 2 ^ (2 / 8)"},
         {"tabs_around_operators", "12.5+7*3-4/2+1.25E3*4-2^2/8", "12.5\t+\t7*3\t-\t4/2+1.25E3*4-2^2/8"},
+        // "res * 2" is res * 0 * 2: pass 6 multiplies the blank after "res",
+        // and " res" is an operand text, 0. Its plain twin is another line.
+        {"spaces_with_res", "res*2+12.5-res/4+7*res", "res * 2 + 12.5 - res / 4 + 7 * res"},
     };
     const auto longForm = [](const std::string& last) {
         return repeated("(1.25E3-17)*12.5+[8/3]^2/(2pi-e)-res*_4+", 1500 - last.size()) + last;

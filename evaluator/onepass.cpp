@@ -498,18 +498,10 @@ private:
     [[gnu::always_inline]] bool quirkyNumber(std::size_t& i, std::size_t digits, bool negated, bool& expectOperand) {
         // Where the text after it swallows a "(" inside a group, unusual() reads on with kWaiting.
         const NumberRead n =
-            movingSwallowed([&](std::size_t& open) { return readQuirkyNumber(s_, digits, open, kWaiting, onLine()); });
-        if (n.end != kNoPos) {
-            const JustRead kind = n.product ? JustRead::textEndingInIOrE : JustRead::number;
-            if (!token(n.end, kind, negated ? n.value * -1.0 : n.value, i, expectOperand)) return false;
-            if (kWaiting && n.brackets) bracketsInGroup();
-            return true;
-        }
-        if (kFlat || negated) return false;
-        if (!kWaiting) return false;  // read on with kWaiting, where swallowingToken() marks a group
-        const Swallowed o = movingSwallowed([&](std::size_t& open) { return swallowedOperand(s_, digits, open); });
-        if (o.end == kNoPos || !token(o.end, JustRead::number, 0.0, i, expectOperand)) return false;
-        if (o.brackets) bracketsInGroup();
+            movingSwallowed([&](std::size_t& open) { return blanksOrNumber(s_, digits, open, kWaiting, onLine()); });
+        if (n.end == kNoPos || !token(n.end, n.kind, negated ? n.value * -1.0 : n.value, i, expectOperand))
+            return false;
+        if (kWaiting && n.brackets) bracketsInGroup();
         return true;
     }
 
@@ -554,14 +546,21 @@ private:
     // begin no name), and then the operand's end or a "(" as above; or a
     // "_", before which pass 8 writes "*" after the blank or the letter
     // (and the one pass reads that product side by side, after a number).
+    //
+    // Blanks before "res" are such a text, " res", 0, up to the end of the
+    // keyword: the conversion finds no number in it, and flat scanning no
+    // keyword, but pass 6 reads the "res" in it as it reads any, so what
+    // follows it is read as what follows "res" (JustRead::res).
     struct Swallowed {
         std::size_t end;  // or kNoPos
         bool brackets;    // a "(" swallowed
+        JustRead kind = JustRead::number;
     };
     [[gnu::noinline]] static Swallowed swallowedOperand(std::string_view s, std::size_t i, std::size_t& swallowed) {
         std::size_t j = i;
         while (kSpaces(at(s, j))) ++j;
         if (j == i) return {kNoPos, false};
+        if (at(s, j) == 'r' && at(s, j + 1) == 'e' && at(s, j + 2) == 's') return {j + 3, false, JustRead::res};
         std::size_t k = j;
         if (swept(s, k) != '(') {
             while (kLetters(at(s, k)) && at(s, k) != 'x') ++k;
@@ -598,10 +597,31 @@ private:
     struct NumberRead {
         std::size_t end;  // of the operand text, or kNoPos
         double value;
-        bool brackets = false;  // a "(" swallowed in the text after it
-        bool product = false;   // the text after it ends with an "i" before a digit
+        bool brackets = false;             // a "(" swallowed in the text after it
+        JustRead kind = JustRead::number;  // textEndingInIOrE, or res (blanksOrNumber())
     };
     static constexpr std::size_t kNoPos = std::string_view::npos;
+    // What quirkyNumber() reads at `digits`: a number (readQuirkyNumber()),
+    // or, in a line, blanks before what is no number (swallowedOperand(),
+    // where a marker stands before no blank). Blanks that swallow a "("
+    // are read where the reading swallows (the reader with kWaiting, which
+    // marks the group), or on the line's own level, where no group is to be
+    // marked; elsewhere unusual() reads on.
+    [[gnu::noinline]] static NumberRead blanksOrNumber(std::string_view s, std::size_t digits, std::size_t& swallowed,
+                                                       bool swallows, bool onLine) {
+        std::size_t j = digits;
+        while (kSpaces(at(s, j))) ++j;
+        if (kFlat || j == digits || kDigits(at(s, j)) || at(s, j) == '.') {
+            return readQuirkyNumber(s, digits, swallowed, swallows, onLine);
+        }
+        if (endsOperand(s, j)) return {j, 0.0};  // blanks alone
+        if (!swallows && !onLine && swept(s, j) == '(') return {kNoPos, 0};
+        std::size_t open = swallowed;
+        const Swallowed o = swallowedOperand(s, digits, open);
+        if (o.end == kNoPos || (o.brackets && !swallows && !onLine)) return {kNoPos, 0};
+        swallowed = open;
+        return {o.end, 0.0, o.brackets, o.kind};
+    }
     [[gnu::noinline]] static NumberRead readQuirkyNumber(std::string_view s, std::size_t digits, std::size_t& swallowed,
                                                          bool swallows, bool onLine) {
         const auto chars = [s](std::size_t k) { return at(s, k); };
@@ -628,7 +648,7 @@ private:
         if ((j > numberEnd || !kDigits(at(s, j - 1))) && !endsOperand(s, j)) {
             if (kFlat) return {kNoPos, 0};
             const AfterNumber after = quirkyRest(s, j, swallowed, swallows, onLine);
-            return {after.end, value, after.brackets, after.product};
+            return {after.end, value, after.brackets, after.product ? JustRead::textEndingInIOrE : JustRead::number};
         }
         return {j, value};
     }
@@ -764,7 +784,10 @@ private:
         std::size_t j = end;
         while (at(j) == ' ') ++j;
         const bool blanks = j > end;
-        if (blanks && (kind == JustRead::res || !endsOperand(j))) {  // "res " multiplies the blank
+        if (blanks && kind == JustRead::res) {
+            if (kFlat) return false;
+            j = end;  // pass 6 multiplies the blank (productAfterRes())
+        } else if (blanks && !endsOperand(j)) {
             if (!kWaiting || kind != JustRead::number) return false;
             j = end;  // the blanks and what follows are read on (textAfterNumber())
         }
@@ -1179,7 +1202,18 @@ private:
         const int pass = kSideBySidePass[static_cast<std::size_t>(last_)][static_cast<std::size_t>(next)];
         nextEWithoutProduct_ = next == Follows::e && pass > kImplicitProducts;
         eWithoutProductAfterPi_ = nextEWithoutProduct_ && last_ == JustRead::pi;
-        return pass >= 0;
+        return pass >= 0 || (next == Follows::other && productAfterRes(i));
+    }
+    // After "res" pass 6 writes a "*" before anything but an operator, a
+    // ")" or a "b" (the loop has read the first two, and the end) that no
+    // "(" follows: so before a blank or what else begins no keyword and no
+    // name ("res 2", "res,5", "resX"). No pass reads the "s" of "res" but
+    // pass 6 (pass 8 before a "_", read before this), and none writes a "("
+    // after what follows it; what follows the "*" is an operand, read as
+    // after an operator. (Inline: a call here costs the loop of the reader
+    // with kWaiting the registers it keeps its state in.)
+    [[gnu::always_inline]] bool productAfterRes(std::size_t i) const {
+        return last_ == JustRead::res && productBefore(s_, i, last_);
     }
 
     [[gnu::always_inline]] void open() {

@@ -215,11 +215,35 @@ TEST(OnePass, ReadsTextAfterAKeywordAndAnEBeforeADigit) {
     }
 }
 
+// After "res" pass 6 writes a "*" before a blank, or a character that
+// begins no keyword and no name, that no "(" follows: what follows is an
+// operand, blanks before an operator an operand text of their own, 0. Blanks
+// before "res" begin an operand text, 0, after which pass 6 reads as after
+// any "res". People type "res * 2" and mean res*2; it is 0.
+TEST(OnePass, ReadsBlanksAndTextBesideRes) {
+    const double inf = HUGE_VAL;
+    const std::pair<const char*, double> cases[] = {
+        {"res 2", 4},    {"res * 2", 0}, {"res + 2", 2},     {"2 * res", 0},       {"2 - res/4", 2},
+        {"res\t", 0},    {"res ", 0},    {"res,5", 0},       {"resX+1", 1},        {"res.5", 1},
+        {"res  (3)", 0}, {" res", 0},    {"1+ res(3)", 1},   {"_res 2", -4},       {"res 2+1", 5},
+        {"2^res 2", 8},  {"(res 3)", 6}, {"1/(res 0)", inf}, {"(res + 1) * 3", 3},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::optional<double> value = tvx::evalOnePass(text, 2);
+        ASSERT_TRUE(value.has_value()) << text;
+        EXPECT_EQ(*value, expected) << text;
+    }
+    // No "*" before a "b" or where a "(" is second after "res".
+    for (const char* text : {"res (2)", "res [2]", " resb", "resb 2", "res,(2)"}) {
+        EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
+    }
+}
+
 // Each of these reads differently under the finer rules of normalising and
 // walking, or is not the usual notation at all: left to the general way.
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
     for (const char* text :
-         {"1E_5",    "1E-+5",  "2B-3",         "pie2",     "rese(2)", "e(tan(1))",     "res((2))",  "res 2",
+         {"1E_5",    "1E-+5",  "2B-3",         "pie2",     "rese(2)", "e(tan(1))",     "res((2))",  "res (2)",
           "__2",     "_ 5",    "esin(1)",      "(sin 1)",  "(5=3*2)", "lb(2)b(8)",     "2O-3",      "_._5",
           "1.5E_2",  "2+E_4",  "2,5(3)",       "res=",     "ress(2)", "pie(2)3",       "pie(2x)",   "pie(2)(3)",
           "(2==)",   "1E5E+2", "(2).5",        "(2) 3",    "(2) (3)", "1+ (2(3))",     "1+ (2)(3)", "1+ (2)3",
@@ -369,7 +393,7 @@ TEST(OnePass, ReadsTextAfterANumberAndBlanksBeforeAnything) {
     // Near misses: the implicit products read a name letter after a digit,
     // and passes 2, 4 and 7 a keyword's letters before "(", a digit or "e".
     // A "_" after a separator is multiplied (pass 8).
-    for (const char* text : {"(3sin)", "3,5abc", "2 pie", " pi(2)", " pi2", "2 abc_3", " res", "(2)kg", "2+,_3",
+    for (const char* text : {"(3sin)", "3,5abc", "2 pie", " pi(2)", " pi2", "2 abc_3", " resb", "(2)kg", "2+,_3",
                              "2+,7pi", ",7(3)", "2X_3", "3AB-2", "3=_4", "(3=4*2)", "(=2)"}) {
         EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
     }
