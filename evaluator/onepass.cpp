@@ -201,8 +201,8 @@ private:
                 ++i;
                 expectOperand = true;
             } else if (c == ')' && !kFlat) {
-                if (swallowed_ > 0) {  // inside an operand text after its number
-                    if (last_ != JustRead::number || (i = swallowedTailFrom(i)) == kNoPos) {
+                if (swallowed_ > 0) {  // inside an operand text after its number or keyword
+                    if (!runsOnPastClose(last_) || (i = swallowedTailFrom(i)) == kNoPos) {
                         return std::nullopt;
                     }
                     continue;
@@ -560,7 +560,7 @@ private:
         std::size_t j = i;
         while (kSpaces(at(s, j))) ++j;
         if (j == i) return {kNoPos, false};
-        if (at(s, j) == 'r' && at(s, j + 1) == 'e' && at(s, j + 2) == 's') return {j + 3, false, JustRead::res};
+        if (startsRes(s, j)) return {j + 3, false, JustRead::res};
         std::size_t k = j;
         if (swept(s, k) != '(') {
             while (kLetters(at(s, k)) && at(s, k) != 'x') ++k;
@@ -571,13 +571,26 @@ private:
             return {ends ? k : kNoPos, false};
         }
         std::size_t open = swallowed;
-        const std::size_t end = swallowedTail(s, k, open);
+        const std::size_t end = swallowedTail(s, k, open, true);
         if (end == kNoPos) return {kNoPos, false};
         swallowed = open;
-        return {end, true};
+        return {end, true, endsOperand(s, end) ? JustRead::number : JustRead::res};
     }
+    [[gnu::always_inline]] static bool startsRes(std::string_view s, std::size_t j) {
+        return at(s, j) == 'r' && at(s, j + 1) == 'e' && at(s, j + 2) == 's';
+    }
+    // tail -> { DIGIT | IGNORED | LETTERS | '(' | ')' } ["res"]
     // The tail from j, a "(" or ")" of it, on; where it ends, or kNoPos.
-    [[gnu::noinline]] static std::size_t swallowedTail(std::string_view s, std::size_t j, std::size_t& swallowed) {
+    // Letters in it are read where no pass reads them, as in the text after
+    // a number (unreadLetters(); none that the implicit products read after
+    // a digit or a ")"). Pass 6 reads a "res" among them: before an
+    // operator or a ")" it writes nothing, and the letters are read on;
+    // where it writes a "*" the operand text ends after the "res", and what
+    // follows is read as after "res" (`resEnds`: the reading of a blank
+    // operand text, which the caller takes to end there where it ends no
+    // operand; the others decline it).
+    [[gnu::noinline]] static std::size_t swallowedTail(std::string_view s, std::size_t j, std::size_t& swallowed,
+                                                       bool resEnds = false) {
         for (;; ++j) {
             const char c = swept(s, j);
             const char before = swept(s, j - 1);
@@ -589,6 +602,19 @@ private:
                 --swallowed;
             } else if (kIgnoredAfterNumber(c)) {
                 if (kDigits(c) && before == ')') return kNoPos;
+            } else if (kLetters(c)) {
+                if ((kDigits(before) || before == ')') && kNameLetters(c)) return kNoPos;
+                std::size_t k = j;
+                while (kLetters(at(s, k)) && at(s, k) != 'x' && !startsRes(s, k)) ++k;
+                if (!unreadLetters(s, j, k)) return kNoPos;
+                if (startsRes(s, k)) {
+                    k += 3;
+                    const char after = swept(s, k);
+                    if (!kOperators(after) && after != ')' && k != s.size()) {
+                        return resEnds && after != 'b' && swept(s, k + 1) != '(' ? k : kNoPos;
+                    }
+                }
+                j = k - 1;
             } else {
                 return j == s.size() || kOperators(c) ? j : kNoPos;
             }
@@ -726,6 +752,12 @@ private:
     [[gnu::always_inline]] AfterNumber afterNumber(std::size_t i) {
         if (last_ != JustRead::number && last_ != JustRead::pi && last_ != JustRead::e) return {};
         return movingSwallowed([&](std::size_t& open) { return textAfterNumber(s_, i, open, kWaiting, onLine()); });
+    }
+    // Whether the operand text of what was just read runs on past a ")"
+    // that it swallows: a number's, or a keyword's, whose value it keeps
+    // ("pi)" is pi), for no pass reads the last letter of one before a ")".
+    [[gnu::always_inline]] static bool runsOnPastClose(JustRead last) {
+        return last <= JustRead::number || last == JustRead::res;
     }
     [[gnu::always_inline]] std::size_t swallowedTailFrom(std::size_t i) {
         return movingSwallowed([&](std::size_t& open) { return swallowedTail(s_, i, open); });

@@ -239,6 +239,33 @@ TEST(OnePass, ReadsBlanksAndTextBesideRes) {
     }
 }
 
+// Blanks and a "(" where an operand begins swallow it, and the operand text
+// runs on to the next operator: letters in it are read where no pass reads
+// them, and a "res" that pass 6 multiplies ends it. A number's text or a
+// keyword's runs on past a ")" that closes what was swallowed.
+TEST(OnePass, ReadsLettersInATextThatSwallowsABracket) {
+    const double pi = 3.141592653589793;
+    const std::pair<const char*, double> cases[] = {
+        {"2 * (pi + 1)", 1},    {"2 * (res + 1)", 1},     {"2 * (1 + res)", 0},
+        {"2 * (1 +pi)", pi},    {"3 * (sin(30) + 1)", 1}, {"2 * (kg 3)", 0},
+        {"1+ (ares 2)", 1},     {"1+ (res2)", 1},         {"1+ (e)", 1},
+        {"1+ (res )", 1},       {"(1+ (res 2))", 1},      {"1+ (3 (4)k)", 1},
+        {"2 * (res)", 0},       {"1+ (2k3)", 1},          {"2 * (1 +res)", 2},
+        {"2 * (1 + e) + 1", 1}, {"1+ (2)kg", 1},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::optional<double> value = tvx::evalOnePass(text, 2);
+        ASSERT_TRUE(value.has_value()) << text;
+        EXPECT_EQ(*value, expected) << text;
+    }
+    // Letters that a pass reads: after a digit, an "i" or "e" before one or
+    // a name letter, "res" before "b" or a group.
+    for (const char* text :
+         {"1+ (2res)", "1+ (resb)", "1+ (k i7)", "1+ (ie)", "1+ (res(2))", "1+ (2)sin", "(1+ (pi2))"}) {
+        EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
+    }
+}
+
 // Each of these reads differently under the finer rules of normalising and
 // walking, or is not the usual notation at all: left to the general way.
 TEST(OnePass, LeavesTheFinerRulesToTheGeneralWay) {
