@@ -571,13 +571,33 @@ private:
             return {ends ? k : kNoPos, false};
         }
         std::size_t open = swallowed;
-        const std::size_t end = swallowedTail(s, k, open, true);
+        const std::size_t end = swallowedTail<true>(s, k, open);
         if (end == kNoPos) return {kNoPos, false};
         swallowed = open;
-        return {end, true, endsOperand(s, end) ? JustRead::number : JustRead::res};
+        const bool afterRes = at(s, end - 1) == 's' && !endsOperand(s, end);  // where the tail ends no operand
+        return {end, true, afterRes ? JustRead::res : JustRead::number};
     }
     [[gnu::always_inline]] static bool startsRes(std::string_view s, std::size_t j) {
         return at(s, j) == 'r' && at(s, j + 1) == 'e' && at(s, j + 2) == 's';
+    }
+    // The letters from j on in a tail: where they end (kNoPos where a pass
+    // reads them), and whether the operand text ends there, after a "res".
+    struct Letters {
+        std::size_t end;
+        bool endsText = false;
+    };
+    [[gnu::always_inline]] static Letters lettersInTail(std::string_view s, std::size_t j, bool resEnds) {
+        const char before = swept(s, j - 1);
+        if ((kDigits(before) || before == ')') && kNameLetters(at(s, j))) return {kNoPos};
+        std::size_t k = j;
+        while (kLetters(at(s, k)) && at(s, k) != 'x' && !startsRes(s, k)) ++k;
+        if (!unreadLetters(s, j, k)) return {kNoPos};
+        if (!startsRes(s, k)) return {k};
+        k += 3;
+        const char after = swept(s, k);
+        if (kOperators(after) || after == ')' || k == s.size()) return {k};
+        if (!resEnds || after == 'b' || swept(s, k + 1) == '(') return {kNoPos};
+        return {k, true};
     }
     // tail -> { DIGIT | IGNORED | LETTERS | '(' | ')' } ["res"]
     // The tail from j, a "(" or ")" of it, on; where it ends, or kNoPos.
@@ -589,8 +609,15 @@ private:
     // follows is read as after "res" (`resEnds`: the reading of a blank
     // operand text, which the caller takes to end there where it ends no
     // operand; the others decline it).
-    [[gnu::noinline]] static std::size_t swallowedTail(std::string_view s, std::size_t j, std::size_t& swallowed,
-                                                       bool resEnds = false) {
+    template <bool kResEnds = false>
+    [[gnu::noinline]] static std::size_t swallowedTail(std::string_view s, std::size_t j, std::size_t& swallowed) {
+        const std::size_t k = tailUpToLetters(s, j, swallowed);
+        if (k == kNoPos || !kLetters(swept(s, k))) return k;
+        return tailFromLetters<kResEnds>(s, k, swallowed);  // most tails hold no letters
+    }
+    // The tail up to where it ends or letters begin.
+    [[gnu::always_inline]] static std::size_t tailUpToLetters(std::string_view s, std::size_t j,
+                                                              std::size_t& swallowed) {
         for (;; ++j) {
             const char c = swept(s, j);
             const char before = swept(s, j - 1);
@@ -602,22 +629,18 @@ private:
                 --swallowed;
             } else if (kIgnoredAfterNumber(c)) {
                 if (kDigits(c) && before == ')') return kNoPos;
-            } else if (kLetters(c)) {
-                if ((kDigits(before) || before == ')') && kNameLetters(c)) return kNoPos;
-                std::size_t k = j;
-                while (kLetters(at(s, k)) && at(s, k) != 'x' && !startsRes(s, k)) ++k;
-                if (!unreadLetters(s, j, k)) return kNoPos;
-                if (startsRes(s, k)) {
-                    k += 3;
-                    const char after = swept(s, k);
-                    if (!kOperators(after) && after != ')' && k != s.size()) {
-                        return resEnds && after != 'b' && swept(s, k + 1) != '(' ? k : kNoPos;
-                    }
-                }
-                j = k - 1;
             } else {
-                return j == s.size() || kOperators(c) ? j : kNoPos;
+                return j == s.size() || kOperators(c) || kLetters(c) ? j : kNoPos;
             }
+        }
+    }
+    template <bool kResEnds>
+    [[gnu::noinline]] static std::size_t tailFromLetters(std::string_view s, std::size_t j, std::size_t& swallowed) {
+        for (;;) {
+            const Letters l = lettersInTail(s, j, kResEnds);
+            if (l.end == kNoPos || l.endsText) return l.end;
+            j = tailUpToLetters(s, l.end, swallowed);
+            if (j == kNoPos || !kLetters(swept(s, j))) return j;
         }
     }
     struct NumberRead {

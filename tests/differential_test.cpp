@@ -362,7 +362,8 @@ TEST(Differential, TextAfterNumbersAndBlanksInEveryPlace) {
         " res (2)", "res\t(2)",  "resk",      " (pi + 1)",   " (res + 1)",  " (1 + res)", " (1 +pi)",  " (sin(30) + 1)",
         " (kg 3)",  " (ares 2)", " (res2)",   " (resb)",     " (res(2))",   " (2res)",    " (e)",      " (ie)",
         " (res )",  " (k i7)",   " (1 +res)", " (3 (4)k)",   " (res ress)", " (res)res",  " (a,b c)",  " (1 +e)",
-        " (1 +e2)", " (i)",      " (rese)",   " (2)kg",      " (2)sin"};
+        " (1 +e2)", " (i)",      " (rese)",   " (2)kg",      " (2)sin",     " (3 x 4)",   " (kx2)",    " (k x)",
+        " (x)"};
     const char* const places[] = {"%",    "2*%",  "%+1", "(%)", "((%))", "%^2",    "2^-%",     "%(3)",    "%pi",
                                   "res%", "_%",   "% ",  "%=",  "(%)=",  "(%",     "sin(%)",   "%)",      "[%]",
                                   "1-%",  "pie%", "2%",  "%%",  "%=%",   "(%)(%)", "1/(_0-%)", "1/(%*_0)"};

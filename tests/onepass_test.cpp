@@ -251,7 +251,8 @@ TEST(OnePass, ReadsLettersInATextThatSwallowsABracket) {
         {"1+ (ares 2)", 1},     {"1+ (res2)", 1},         {"1+ (e)", 1},
         {"1+ (res )", 1},       {"(1+ (res 2))", 1},      {"1+ (3 (4)k)", 1},
         {"2 * (res)", 0},       {"1+ (2k3)", 1},          {"2 * (1 +res)", 2},
-        {"2 * (1 + e) + 1", 1}, {"1+ (2)kg", 1},
+        {"2 * (1 + e) + 1", 1}, {"1+ (2)kg", 1},          {"2 * (3 x 4)", 0},
+        {"1+ (kx2)", 1},
     };
     for (const auto& [text, expected] : cases) {
         const std::optional<double> value = tvx::evalOnePass(text, 2);
