@@ -837,14 +837,15 @@ private:
     [[gnu::always_inline]] bool token(std::size_t end, JustRead kind, double value, std::size_t& i,
                                       bool& expectOperand) {
         std::size_t j = end;
-        while (at(j) == ' ') ++j;
-        const bool blanks = j > end;
-        if (blanks && kind == JustRead::res) {
-            if (kFlat) return false;
-            j = end;  // pass 6 multiplies the blank (productAfterRes())
-        } else if (blanks && !endsOperand(j)) {
-            if (!kWaiting || kind != JustRead::number) return false;
-            j = end;  // the blanks and what follows are read on (textAfterNumber())
+        if (at(j) == ' ') {
+            while (at(++j) == ' ') {}
+            if (kind == JustRead::res) {
+                if (kFlat) return false;
+                j = end;  // pass 6 multiplies the blank (productAfterRes())
+            } else if (!endsOperand(j)) {
+                if (kFlat || kind != JustRead::number) return false;
+                j = end;  // the blanks and what follows are read on (textAfterNumber())
+            }
         }
         read(value, SignOrigin::unknown);
         last_ = kind;
