@@ -265,11 +265,12 @@ private:
     // begins a number or blanks (swallowedOperand()).
     [[gnu::noinline]] static bool unusual(std::string_view s, std::size_t i) {
         const char c = swept(s, i);
+        if (kLetters(c)) {  // the most usual: a word
+            return ![&]<std::size_t... k>(std::index_sequence<k...>) { return (wordAt<Nth<k>>(s, i) || ...); }
+            (std::make_index_sequence<std::size(kOnePassKeywords)>());
+        }
         if (c == kMarker) return kMarkedNameStarts(at(s, i + 1));
-        if (kDigits(c) || kSpaces(c) || c == '.' || c == '=' || kZeroTextStarts(c)) return true;
-        if (!kLetters(c)) return false;
-        return ![&]<std::size_t... k>(std::index_sequence<k...>) { return (wordAt<Nth<k>>(s, i) || ...); }
-        (std::make_index_sequence<std::size(kOnePassKeywords)>());
+        return kDigits(c) || kSpaces(c) || c == '.' || c == '=' || kZeroTextStarts(c);
     }
 
     // Whether the ")" at i, which closes no group, leaves the line never
