@@ -12,18 +12,21 @@
 // an operand text; only the conversion skips blanks before a number, which
 // is then the same number. So blanks before a number's digits, and after an
 // operand up to an operator, ")" or the end, are read where the operand text
-// holds them; after "res" (pass 6 multiplies the blank) they are left to
-// the general way. Blanks after a group, before an operator, a ")" or the
-// end, are an operand text of their own, the value 0 (blanksAfterGroup).
-// Blanks where an operand begins, before anything but a number, begin an
-// operand text, the value 0 (" pi" is 0): before letters that no pass reads,
-// an operator, a ")", the end or a "_" (a product, pass 8), and before a
-// "(", past which it runs on, its brackets belonging to operand texts up to
-// the "(" 's partner (swallowedOperand); the group it stands in then holds
-// brackets, and is walked with the appended "+(0)" (bracketsInGroup()).
-// After a number, its operand text holds what no pass reads, letters and
-// blanks among it, and runs on past a "(" after them likewise ("2 (3)" is
-// 2, textAfterNumber()).
+// holds them; after "res" pass 6 multiplies the blank, which then begins an
+// operand ("res * 2" is res * 0 * 2, productAfterRes()). Blanks after a
+// group, before an operator, a ")" or the end, are an operand text of their
+// own, the value 0 (blanksAfterGroup). Blanks where an operand begins,
+// before anything but a number, begin an operand text, the value 0 (" pi"
+// is 0): before letters that no pass reads, an operator, a ")", the end or
+// a "_" (a product, pass 8), and before a "(", past which it runs on, its
+// brackets belonging to operand texts up to the "(" 's partner
+// (swallowedOperand), letters among them where no pass reads them; the
+// group it stands in then holds brackets, and is walked with the appended
+// "+(0)" (bracketsInGroup()). Before "res", and where a "res" among those
+// letters is multiplied, the text ends after the "res", which pass 6 reads
+// as any other. After a number, its operand text holds what no pass reads,
+// letters and blanks among it, and runs on past a "(" after them likewise
+// ("2 (3)" is 2, textAfterNumber()).
 //
 // Words: letters where an operand begins, other than a name of the table,
 // are read by readWord(). Normalising writes no bracket, and no "*" before
