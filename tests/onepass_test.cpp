@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "evaluator/notation.h"
 #include "evaluator/onepass.h"
@@ -44,6 +46,20 @@ int allocationsOf(const std::string& line) {
     counting = false;
     EXPECT_TRUE(value.has_value()) << line.size();
     return allocations;
+}
+
+// Each line of `cases`, read by the one pass with a previous result of 2,
+// has its value (NaN: a line that never resolves); each of `declined` is
+// left to the general way.
+void expectReads(std::initializer_list<std::pair<const char*, double>> cases,
+                 std::initializer_list<const char*> declined = {}) {
+    for (const auto& [text, expected] : cases) {
+        const std::optional<double> value = tvx::evalOnePass(text, 2);
+        ASSERT_TRUE(value.has_value()) << text;
+        if (std::isnan(expected)) EXPECT_TRUE(std::isnan(*value)) << text;
+        else EXPECT_EQ(*value, expected) << text;
+    }
+    for (const char* text : declined) EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
 }
 
 // The one pass reads a copy of the line with a NUL after it: on the stack
@@ -181,17 +197,11 @@ TEST(OnePass, AClosingBracketThatClosesNothingIsNotANumber) {
 // left to the general way.
 TEST(OnePass, AClosingBracketSecondIsACharacterOfTheFirstOperand) {
     const double pi = 3.141592653589793, e = 2.718281828459045;
-    const std::pair<const char*, double> cases[] = {
+    expectReads({
         {"1)", 1},       {"1]+2", 3},  {"1)2.5", 2.5}, {"1).5", 1},  {"1}(2)", 2},  {"1)pi", pi}, {"7)e", 7 * e},
         {"1)_2", -2},    {"2) +1", 3}, {"3)^2", 9},    {"2)x3", 6},  {"0)3", 0},    {"9)7", 63},  {"4)res", 8},
         {"5)sin(1)", 5}, {"6)=2", 6},  {"1)3)", NAN},  {"1))", NAN}, {"1)(2", NAN}, {"9)kg", 9},
-    };
-    for (const auto& [text, expected] : cases) {
-        const std::optional<double> value = tvx::evalOnePass(text, 2);
-        ASSERT_TRUE(value.has_value()) << text;
-        if (std::isnan(expected)) EXPECT_TRUE(std::isnan(*value)) << text;
-        else EXPECT_EQ(*value, expected) << text;
-    }
+    });
 }
 
 // An operand text that begins with "pi" or "e" has the keyword's value, and
@@ -200,19 +210,26 @@ TEST(OnePass, AClosingBracketSecondIsACharacterOfTheFirstOperand) {
 // an "i" does: pass 4 writes a "*" after it.
 TEST(OnePass, ReadsTextAfterAKeywordAndAnEBeforeADigit) {
     const double pi = 3.141592653589793, e = 2.718281828459045;
-    const std::pair<const char*, double> cases[] = {
-        {"pi\t+1", pi + 1},   {"12e.5", 12 * e}, {"1e.5", e},     {"12.e5", 60}, {"pi.5", pi},      {"e,5kg", e},
-        {"2pi,5", 2 * pi},    {"12.ke5", 60},    {"e.e5", e * 5}, {"e=3", e},    {"12.5,e7", 87.5}, {"_e;2", -e},
-        {"1+pi:(3)", 1 + pi}, {"2,e3", 6},       {"pi.k", pi},    {"pi:b2", pi},
-    };
-    for (const auto& [text, expected] : cases) {
-        const std::optional<double> value = tvx::evalOnePass(text, 2);
-        ASSERT_TRUE(value.has_value()) << text;
-        EXPECT_EQ(*value, expected) << text;
-    }
-    for (const char* text : {"esin(3)", "pin(2)", "et.re1", "12.ie5", "e k"}) {
-        EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
-    }
+    expectReads(
+        {
+            {"pi\t+1", pi + 1},
+            {"12e.5", 12 * e},
+            {"1e.5", e},
+            {"12.e5", 60},
+            {"pi.5", pi},
+            {"e,5kg", e},
+            {"2pi,5", 2 * pi},
+            {"12.ke5", 60},
+            {"e.e5", e * 5},
+            {"e=3", e},
+            {"12.5,e7", 87.5},
+            {"_e;2", -e},
+            {"1+pi:(3)", 1 + pi},
+            {"2,e3", 6},
+            {"pi.k", pi},
+            {"pi:b2", pi},
+        },
+        {"esin(3)", "pin(2)", "et.re1", "12.ie5", "e k"});
 }
 
 // After "res" pass 6 writes a "*" before a blank, or a character that
@@ -222,21 +239,15 @@ TEST(OnePass, ReadsTextAfterAKeywordAndAnEBeforeADigit) {
 // any "res". People type "res * 2" and mean res*2; it is 0.
 TEST(OnePass, ReadsBlanksAndTextBesideRes) {
     const double inf = HUGE_VAL;
-    const std::pair<const char*, double> cases[] = {
-        {"res 2", 4},    {"res * 2", 0}, {"res + 2", 2},     {"2 * res", 0},       {"2 - res/4", 2},
-        {"res\t", 0},    {"res ", 0},    {"res,5", 0},       {"resX+1", 1},        {"res.5", 1},
-        {"res  (3)", 0}, {" res", 0},    {"1+ res(3)", 1},   {"_res 2", -4},       {"res 2+1", 5},
-        {"2^res 2", 8},  {"(res 3)", 6}, {"1/(res 0)", inf}, {"(res + 1) * 3", 3},
-    };
-    for (const auto& [text, expected] : cases) {
-        const std::optional<double> value = tvx::evalOnePass(text, 2);
-        ASSERT_TRUE(value.has_value()) << text;
-        EXPECT_EQ(*value, expected) << text;
-    }
     // No "*" before a "b" or where a "(" is second after "res".
-    for (const char* text : {"res (2)", "res [2]", " resb", "resb 2", "res,(2)"}) {
-        EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
-    }
+    expectReads(
+        {
+            {"res 2", 4},    {"res * 2", 0}, {"res + 2", 2},     {"2 * res", 0},       {"2 - res/4", 2},
+            {"res\t", 0},    {"res ", 0},    {"res,5", 0},       {"resX+1", 1},        {"res.5", 1},
+            {"res  (3)", 0}, {" res", 0},    {"1+ res(3)", 1},   {"_res 2", -4},       {"res 2+1", 5},
+            {"2^res 2", 8},  {"(res 3)", 6}, {"1/(res 0)", inf}, {"(res + 1) * 3", 3},
+        },
+        {"res (2)", "res [2]", " resb", "resb 2", "res,(2)"});
 }
 
 // Blanks and a "(" where an operand begins swallow it, and the operand text
@@ -245,26 +256,19 @@ TEST(OnePass, ReadsBlanksAndTextBesideRes) {
 // keyword's runs on past a ")" that closes what was swallowed.
 TEST(OnePass, ReadsLettersInATextThatSwallowsABracket) {
     const double pi = 3.141592653589793;
-    const std::pair<const char*, double> cases[] = {
-        {"2 * (pi + 1)", 1},    {"2 * (res + 1)", 1},     {"2 * (1 + res)", 0},
-        {"2 * (1 +pi)", pi},    {"3 * (sin(30) + 1)", 1}, {"2 * (kg 3)", 0},
-        {"1+ (ares 2)", 1},     {"1+ (res2)", 1},         {"1+ (e)", 1},
-        {"1+ (res )", 1},       {"(1+ (res 2))", 1},      {"1+ (3 (4)k)", 1},
-        {"2 * (res)", 0},       {"1+ (2k3)", 1},          {"2 * (1 +res)", 2},
-        {"2 * (1 + e) + 1", 1}, {"1+ (2)kg", 1},          {"2 * (3 x 4)", 0},
-        {"1+ (kx2)", 1},
-    };
-    for (const auto& [text, expected] : cases) {
-        const std::optional<double> value = tvx::evalOnePass(text, 2);
-        ASSERT_TRUE(value.has_value()) << text;
-        EXPECT_EQ(*value, expected) << text;
-    }
     // Letters that a pass reads: after a digit, an "i" or "e" before one or
     // a name letter, "res" before "b" or a group.
-    for (const char* text :
-         {"1+ (2res)", "1+ (resb)", "1+ (k i7)", "1+ (ie)", "1+ (res(2))", "1+ (2)sin", "(1+ (pi2))"}) {
-        EXPECT_FALSE(tvx::evalOnePass(text, 2).has_value()) << text;
-    }
+    expectReads(
+        {
+            {"2 * (pi + 1)", 1},    {"2 * (res + 1)", 1},     {"2 * (1 + res)", 0},
+            {"2 * (1 +pi)", pi},    {"3 * (sin(30) + 1)", 1}, {"2 * (kg 3)", 0},
+            {"1+ (ares 2)", 1},     {"1+ (res2)", 1},         {"1+ (e)", 1},
+            {"1+ (res )", 1},       {"(1+ (res 2))", 1},      {"1+ (3 (4)k)", 1},
+            {"2 * (res)", 0},       {"1+ (2k3)", 1},          {"2 * (1 +res)", 2},
+            {"2 * (1 + e) + 1", 1}, {"1+ (2)kg", 1},          {"2 * (3 x 4)", 0},
+            {"1+ (kx2)", 1},        {"1/ (res - 1)", NAN},
+        },
+        {"1+ (2res)", "1+ (resb)", "1+ (k i7)", "1+ (ie)", "1+ (res(2))", "1+ (2)sin", "(1+ (pi2))"});
 }
 
 // Each of these reads differently under the finer rules of normalising and
