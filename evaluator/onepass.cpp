@@ -526,7 +526,7 @@ private:
     }
 
     // swallowing -> SPACE {SPACE} '(' tail
-    // tail -> { DIGIT | IGNORED | '(' | ')' }, before OPERATOR, END or the frame's ')'
+    // tail -> { DIGIT | IGNORED | LETTERS | '(' | ')' }, before OPERATOR, END or the frame's ')'
     // Blanks and a "(" where an operand begins: the walk stands on the
     // blank, which no level number marks, so the operand text runs from it
     // to the next operator, the "(" and what follows it included. Its value
@@ -537,10 +537,11 @@ private:
     // line being balanced, so the frame's own ")" is the one that comes
     // with none open. They are read here only where no pass reads them: no
     // "(" after a digit or a ")" (the products of passes 1 and 2), no digit
-    // after a ")" (pass 3), no letter and no marker; and where no walk
-    // stands on them (a ")" directly after an operator or a group would
-    // begin a group: the reader declines the line there, and where a "("
-    // would open a group of its own while any is open).
+    // after a ")" (pass 3), no letter that a pass reads (swallowedTail())
+    // and no marker; and where no walk stands on them (a ")" directly after
+    // an operator or a group would begin a group: the reader declines the
+    // line there, and where a "(" would open a group of its own while any is
+    // open).
     // Where it declines, `swallowed` stays as it was: an operand that the
     // reader declines changes nothing (readOnFrom() reads it again).
     //
@@ -603,14 +604,13 @@ private:
         if (!resEnds || after == 'b' || swept(s, k + 1) == '(') return {kNoPos};
         return {k, true};
     }
-    // tail -> { DIGIT | IGNORED | LETTERS | '(' | ')' } ["res"]
     // The tail from j, a "(" or ")" of it, on; where it ends, or kNoPos.
     // Letters in it are read where no pass reads them, as in the text after
     // a number (unreadLetters(); none that the implicit products read after
     // a digit or a ")"). Pass 6 reads a "res" among them: before an
     // operator or a ")" it writes nothing, and the letters are read on;
     // where it writes a "*" the operand text ends after the "res", and what
-    // follows is read as after "res" (`resEnds`: the reading of a blank
+    // follows is read as after "res" (kResEnds: the reading of a blank
     // operand text, which the caller takes to end there where it ends no
     // operand; the others decline it).
     template <bool kResEnds = false>
